@@ -3,4 +3,5 @@
 # when any is missing.
 set -euo pipefail
 exec bash "$(dirname "$0")/install-packages.sh" \
-  g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev tmux locales python3-dbf
+  g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev tmux locales python3-dbf \
+  libcups2-dev cups-daemon cups-client libcairo2-dev fontconfig fonts-liberation libxml2-utils
