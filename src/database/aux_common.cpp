@@ -2,8 +2,6 @@
 
 #include "database/file_erase.h"
 #include "database/net_use.h"
-#include "database/structure_string.h"
-#include "database/tworz.h"
 #include "main/ascii_case.h"
 #include "main/clock.h"
 #include "main/public_variables.h"
@@ -55,18 +53,31 @@ int field_width(std::string_view name) {
   return AFIELDS()[static_cast<std::size_t>(pos - 1)].width;
 }
 
-bool rebuild_auxiliary_table(std::string_view file, const std::vector<FieldSpec>& fields, int tries) {
-  const int number = SELECT();
-  const std::string alias = ALIAS();
-  DBCOPY("xxx");
-  DBCLOSEAREA();
-  if (!TWORZ(structure_string(file, fields))) return false;
-  if (!open_in_area(number, file, alias, true, tries)) return false;
-  DBAPP("xxx");
-  DBGOTOP();
-  erase("xxx.dbf");
-  erase("xxx.dbt");
-  return true;
+bool rebuild_auxiliary_table(std::string_view file, const StructureFunction& structure, int tries) {
+  StructureRebuild rebuild;
+  rebuild.area = SELECT();
+  rebuild.alias = ALIAS();
+  rebuild.path = std::string(file);
+  rebuild.structure = structure;
+  rebuild.tries = tries;
+  rebuild.stay_exclusive = true;
+  return rebuild_structure(rebuild);
+}
+
+void put_if(std::string_view field, const Value& value) {
+  if (FIELDPOS(field) > 0) FIELDPUT(field, value);
+}
+
+std::string right_aligned(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text.substr(text.size() - width));
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
 }
 
 std::vector<DirectoryEntry> files_matching(std::string_view pattern) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "database/structure_conditions.h"
+#include "database/structure_rebuild.h"
 #include "main/date.h"
+#include "main/value.h"
 #include "storage/file_system.h"
 #include "storage/table.h"
 
@@ -36,12 +38,20 @@ void close_area(int area);
 bool has_field(std::string_view name);
 int field_width(std::string_view name);  // 0 when the field is missing
 
-// The rebuild of the table open in the selected area to `fields`: its
-// records that are not marked deleted copied to xxx.dbf, the table closed
-// and made anew by TWORZ, opened exclusively in the same area under the
-// same alias (`tries`), xxx.dbf appended by name and erased. False when
-// the new table cannot be opened; xxx.dbf then still holds the data.
-bool rebuild_auxiliary_table(std::string_view file, const std::vector<FieldSpec>& fields, int tries);
+// The rebuild (structure_rebuild.h) of the auxiliary table open in the
+// selected area to its newest field list, reopened exclusively in the
+// same area under the same alias with `tries` tries and left open there
+// without indexes. A new table that cannot be opened ends the program with
+// the data in xxx.dbf; false only when nothing was changed.
+bool rebuild_auxiliary_table(std::string_view file, const StructureFunction& structure, int tries);
+
+// The field is assigned on the selected area's current record when the
+// table has it; a text is cut or padded to the field by the engine.
+void put_if(std::string_view field, const Value& value);
+// The text right-aligned in `width` characters (cut on the left when
+// longer), as STR and PADL give it.
+std::string right_aligned(std::string_view text, std::size_t width);
+std::string trimmed(std::string_view text);  // leading and trailing blanks removed
 
 // Files (no directories) matching a DOS pattern, e.g. "ROB\*".
 std::vector<DirectoryEntry> files_matching(std::string_view pattern);
