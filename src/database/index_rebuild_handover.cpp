@@ -30,7 +30,7 @@ void set_index_rebuild(std::function<bool()> rebuild) { installed() = std::move(
 
 bool index_rebuild_running() { return running; }
 
-bool run_index_rebuild() {
+bool start_index_rebuild() {
   if (!installed() || running) {
     OKNO_(kIndexRebuildNeeded, 5);
     return false;

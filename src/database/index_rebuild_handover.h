@@ -6,15 +6,15 @@
 // installs the rebuild:
 //
 //   set_index_rebuild([] { return INIT_NTX(); });   // once, at start-up
-//   ok = INDEKSOWAC ? run_index_rebuild() : INIT_DBF();
+//   ok = INDEKSOWAC ? start_index_rebuild() : INIT_DBF();
 //
-// Every rebuild of a run goes through run_index_rebuild(), which knows
+// Every rebuild of a run goes through start_index_rebuild(), which knows
 // while one is running, so the opening at its end never starts another
 // one from inside it (that is how the opening breaks the cycle of a stock
 // table that the rebuild cannot give the barcode the opening asks for).
 //
 // Without a rebuild installed nothing may be opened without its index:
-// run_index_rebuild() shows "Trzeba przebudowac indeksy" for 5 seconds and
+// start_index_rebuild() shows "Trzeba przebudowac indeksy" for 5 seconds and
 // gives false, and the start ends.
 #include <functional>
 
@@ -27,9 +27,9 @@ void set_index_rebuild(std::function<bool()> rebuild);
 
 // Runs the installed rebuild and gives its result. False, after the
 // message above, when none is installed or one is already running.
-bool run_index_rebuild();
+bool start_index_rebuild();
 
-// Whether a rebuild started by run_index_rebuild() has not returned yet.
+// Whether a rebuild started by start_index_rebuild() has not returned yet.
 bool index_rebuild_running();
 
 }  // namespace intra

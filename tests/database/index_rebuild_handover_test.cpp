@@ -15,7 +15,7 @@ struct IndexRebuildHandoverTest : ::testing::Test, testing::CatalogueFixture {
 };
 
 TEST_F(IndexRebuildHandoverTest, WithoutARebuildInstalledTheStartEndsWithTheMessage) {
-  EXPECT_FALSE(run_index_rebuild());
+  EXPECT_FALSE(start_index_rebuild());
   EXPECT_TRUE(saw(kIndexRebuildNeeded));
 }
 
@@ -27,7 +27,7 @@ TEST_F(IndexRebuildHandoverTest, TheInstalledRebuildGivesTheResult) {
       EXPECT_TRUE(index_rebuild_running());
       return result;
     });
-    EXPECT_EQ(run_index_rebuild(), result);
+    EXPECT_EQ(start_index_rebuild(), result);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(index_rebuild_running());
   }
@@ -39,17 +39,17 @@ TEST_F(IndexRebuildHandoverTest, ARebuildNeverStartsAnotherFromInsideItself) {
   bool inner = true;
   set_index_rebuild([&] {
     ++calls;
-    inner = run_index_rebuild();
+    inner = start_index_rebuild();
     return true;
   });
-  EXPECT_TRUE(run_index_rebuild());
+  EXPECT_TRUE(start_index_rebuild());
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(inner);
 }
 
 TEST_F(IndexRebuildHandoverTest, ARebuildThatEndsTheProgramIsNoLongerRunning) {
   set_index_rebuild([]() -> bool { throw QuitProgram{0}; });
-  EXPECT_THROW(run_index_rebuild(), QuitProgram);
+  EXPECT_THROW(start_index_rebuild(), QuitProgram);
   EXPECT_FALSE(index_rebuild_running());
 }
 
