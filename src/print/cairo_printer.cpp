@@ -72,6 +72,8 @@ Extents font_extents(cairo_font_face_t* face, double size, double stretch) {
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   cairo_font_options_t* options = cairo_font_options_create();
+  // Unhinted, as the PDF draws them.
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &font_matrix, &identity, options);
   cairo_font_options_destroy(options);
   Extents extents;

@@ -281,6 +281,14 @@ TEST_F(W32TypeFileTest, TextAndASequenceAcrossTheBlockBoundaryAreReadWhole) {
   EXPECT_EQ(b->font.pitch, 20);
   EXPECT_EQ(b->x, kLeft + 19985 * 60);
 
+  // A sequence from byte 19990 on is left to the next block, which reads it
+  // from its start.
+  *printer.record = PrinterRecord{};
+  print(std::string(19989, 'a') + kEsc + "(s20H" + "bbb\r\n");
+  EXPECT_EQ(printer->page_lines(1), std::vector<std::string>{std::string(19989, 'a') + "bbb"});
+  ASSERT_TRUE(printer->find("bbb"));
+  EXPECT_EQ(printer->find("bbb")->font.pitch, 20);
+
   // A line cut by the block end continues on the same printed line.
   *printer.record = PrinterRecord{};
   print(std::string(30000, 'c') + "\r\nd\r\n");
