@@ -1,0 +1,71 @@
+#include "database/init_ntx.h"
+
+#include <string>
+
+#include "database/auxiliary_steps.h"
+#include "database/init_ntx_steps.h"
+#include "database/nowe_dd.h"
+#include "main/public_variables.h"
+#include "screen/text_helpers.h"
+#include "storage/table_operations.h"
+
+namespace intra {
+namespace {
+
+void set_print_file() {
+  PublicVariables& vars = publics();
+  vars.set("PLIK", "rob\\wydruk" + STR2(static_cast<long>(vars.number("STACJA"))) + ".prn");
+}
+
+void close_areas(std::initializer_list<int> numbers) {
+  for (const int n : numbers) {
+    DBSELECTAREA(n);
+    if (USED()) DBCLOSEAREA();
+  }
+}
+
+}  // namespace
+
+bool run_index_rebuild(const std::function<bool()>& open_tables) {
+  PublicVariables& vars = publics();
+  switch_on_remark_fields();       // 1
+  report_unfinished_month_close();  // 2
+  RebuildRun run;
+  run.www = vars.text("WWW");
+  run.hh = prepare_rebuild();  // 3
+  if (run.hh.empty()) run.hh = vars.text("HH");
+  run.hh = find_month_with_stock(run.hh);  // 4
+  vars.set("HH", run.hh);
+
+  housekeeping_at_rebuild();  // 5
+  archive_exports();          // 6
+  set_print_file();
+  trim_operator_names();  // 7
+
+  close_areas({19, 22});  // 8
+
+  if (!rebuild_stock(run)) return false;  // 9
+
+  if (!rebuild_currency_table(run)) return false;  // 10
+
+  if (!rebuild_customer_register(run)) return false;  // 11
+  if (!rebuild_other_registers(run)) return false;
+
+  NOWE_DD();  // 13: the callers go on after its message
+  create_settlement_scratch();
+
+  if (!rebuild_document_lines(run) || !rebuild_document_headers(run)) return false;  // 14
+  if (!rebuild_document_kinds(run)) return false;                                   // 15
+  rebuild_settlements(run);                                                         // 17
+  if (!rebuild_settlement_journal(run)) return false;                               // 18
+  if (!rebuild_chart_of_accounts(run)) return false;                                // 19
+
+  excise_counters_at_rebuild();  // 20
+
+  set_print_file();  // 21
+  if (!open_tables()) return false;
+
+  return true;
+}
+
+}  // namespace intra

@@ -1,0 +1,306 @@
+// The index rebuild run INIT_NTX over a small month database: the whole
+// run, its idempotence and its stop on a missing core table, and the
+// repairs of the core tables step by step.
+#include "database/init_ntx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/init_ntx_steps.h"
+#include "rebuild_run_fixture.h"
+
+namespace intra {
+namespace {
+
+struct InitNtxTest : ::testing::Test, testing::RebuildRunFixture {
+  RebuildRun run_here() const {
+    RebuildRun run;
+    run.hh = month;
+    run.www = publics().text("WWW");
+    return run;
+  }
+  // The stored bytes of the month's tables and index files.
+  std::vector<std::string> month_files() {
+    std::vector<std::string> out;
+    for (const char* name : {"as.dbf", "as.ntx", "as2.ntx", "zo.dbf", "zo.ntx", "zo_nip.ntx", "dow.dbf", "dow1.ntx",
+                             "dow2.ntx", "dow3.ntx", "dowod.dbf", "dowod1.ntx", "dowod2.ntx", "slow.dbf", "slow.ntx",
+                             "fa_N.dbf", "fa_N.ntx", "fa_N_.ntx", "fa_nx.dbf", "fa_nx.ntx", "pk.dbf", "pk.ntx"})
+      out.push_back(name + std::string(": ") + bytes(path(name)));
+    return out;
+  }
+};
+
+TEST_F(InitNtxTest, AWholeRunRebuildsEveryIndexAndHandsOverToTheOpening) {
+  demo_month();
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_EQ(final_openings, 1);
+  for (const char* ntx : {"as", "as2", "zo", "zo_nip", "zd", "zp", "zf", "dow1", "dow2", "dow3", "dowod1", "dowod2",
+                          "slow", "fa_N", "fa_N_", "fa_nx", "pk"})
+    EXPECT_TRUE(FILE_X(path(ntx) + ".ntx")) << ntx;
+  EXPECT_TRUE(FILE_X("zn.ntx"));
+  EXPECT_TRUE(FILE_X("rob\\d01.dbf"));
+  EXPECT_TRUE(FILE_X("rob\\fa_n01.dbf"));
+  EXPECT_EQ(publics().text("PLIK"), "rob\\wydruk01.prn");
+  EXPECT_TRUE(saw("Indeksowanie - prosze czekac"));
+  for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
+}
+
+TEST_F(InitNtxTest, ASecondRunFindsNothingToRepairAndBuildsTheSameFiles) {
+  demo_month();
+  table("as", as_structure,
+        {{{"MAG", Value("1")}, {"INDEKS", Value("  A1")}, {"REZERWA", Value(4)}},
+         {{"MAG", Value("2")}, {"INDEKS", Value("B")}}});
+  table("zo", zo_structure, {{{"ODB", Value("  K1")}}});
+  table("dow", dow_structure, {{{"RD", Value("FV")}, {"DATA", Value(date(2024, 5, 2))}, {"ODB", Value(" K1")}}});
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_EQ(stored(path("as"), {"MAG", "INDEKS", "REZERWA"}), (std::vector<std::string>{"1|A1|0", "2|B|0"}));
+  EXPECT_EQ(stored(path("zo"), {"ODB"}), (std::vector<std::string>{"K1"}));
+  const std::vector<std::string> after_first = month_files();
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_EQ(month_files(), after_first);
+  for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
+}
+
+TEST_F(InitNtxTest, AMissingCoreTableStopsTheRunWithItsMessage) {
+  demo_month();
+  files.remove(path("dowod.dbf"));
+  EXPECT_FALSE(run_index_rebuild(final_opening));
+  EXPECT_TRUE(saw("Plik 24\\05\\dowod niedostepny"));
+  EXPECT_EQ(final_openings, 0);
+  EXPECT_TRUE(FILE_X(path("dow1.ntx")));  // what was rebuilt stays rebuilt
+}
+
+TEST_F(InitNtxTest, TheMonthSearchTakesTheNewestMonthWithAStockTable) {
+  demo_month();
+  files.make_directory("24\\03");
+  files.make_directory("23");
+  files.make_directory("23\\11");
+  write_rows("24\\03\\as", as_structure(StructureConditions()), {{{"MAG", Value("1")}}});
+  write_rows("23\\11\\as", as_structure(StructureConditions()), {{{"MAG", Value("1")}}});
+  files.remove(path("as.dbf"));
+  EXPECT_EQ(find_month_with_stock(month), "24\\03");
+  EXPECT_EQ(area("firma").get("BMR").text(), "03.24");
+  EXPECT_TRUE(saw("szukam danych"));
+  EXPECT_TRUE(saw("szukam 26\\12\\as.dbf"));
+  EXPECT_TRUE(saw("szukam 24\\03\\as.dbf"));
+  EXPECT_EQ(find_month_with_stock("24\\03"), "24\\03");
+  files.remove("24\\03\\as.dbf");
+  files.remove("23\\11\\as.dbf");
+  EXPECT_EQ(find_month_with_stock("24\\05"), "24\\05");  // nothing found: HH stays
+}
+
+TEST_F(InitNtxTest, AnUnfinishedMonthCloseIsReportedAndTheRunGoesOn) {
+  files.make_directory("ZAMKNIJ");
+  write_bytes("ZAMKNIJ\\R2024M04", "");
+  report_unfinished_month_close();
+  EXPECT_TRUE(saw("MASZ ZLE ZAMKNIETY MIESIAC"));
+  EXPECT_TRUE(saw("Rok 2024  miesiac 04"));
+  EXPECT_TRUE(saw("Zmien biezacy okres i jeszcze raz zamknij"));
+  EXPECT_GE(seconds(), 10);
+}
+
+// --- stock
+
+std::vector<FieldSpec> stock_with_barcode() {
+  return as_structure(StructureConditions([](std::string_view m) { return m == "KOD13.TXT"; }));
+}
+
+TEST_F(InitNtxTest, DuplicateStockRecordsMergeWithSummedQuantitiesAndTheWeightedPrice) {
+  write_bytes("KOD13.TXT", "");
+  const testing::RebuildRunFixture::Fields first{{"MAG", Value("1")},      {"INDEKS", Value("A1")},
+                                                 {"NAZWA", Value("Kawa")}, {"B_BO_I", Value(2)},
+                                                 {"CENA_01", Value(10)},   {"ILOSC", Value(5)},
+                                                 {"N_P_I", Value(1)}};
+  testing::RebuildRunFixture::Fields second = first;
+  second["B_BO_I"] = Value(6);
+  second["CENA_01"] = Value(20);
+  second["ILOSC"] = Value(7);
+  testing::RebuildRunFixture::Fields third = first;
+  third["B_BO_I"] = Value(-8);  // with the first's 8 the weights sum to 0: the price stays
+  third["CENA_01"] = Value(99);
+  testing::RebuildRunFixture::Fields other{{"MAG", Value("1")}, {"INDEKS", Value("B2")}, {"ILOSC", Value(3)}};
+  write_rows(path("as"), stock_with_barcode(), {first, other, second, third});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_stock(run));
+  EXPECT_EQ(stored(path("as"), {"INDEKS", "B_BO_I", "CENA_01", "ILOSC", "N_P_I"}),
+            (std::vector<std::string>{"A1|0|17.5|17|3", "B2|0|0|3|0", "*A1|6|20|7|1", "*A1|-8|99|5|1"}));
+  EXPECT_TRUE(saw("1 A1       Kawa"));
+
+  files.remove("KOD13.TXT");
+  write_rows(path("as"), as_structure(StructureConditions()), {first, second});  // no KOD13
+  for (const FieldSpec& f : structure_of(path("as"))) ASSERT_NE(f.name, "KOD13");
+  ASSERT_TRUE(rebuild_stock(run));
+  EXPECT_EQ(stored(path("as"), {"INDEKS", "B_BO_I"}), (std::vector<std::string>{"A1|2", "A1|6"}));
+}
+
+TEST_F(InitNtxTest, APreparedStockTableReplacesTheOldOneBeforeAnythingElse) {
+  write_rows(path("as"), as_structure(StructureConditions()), {{{"MAG", Value("1")}, {"INDEKS", Value("OLD")}}});
+  write_rows(path("AS_"), as_structure(StructureConditions()), {{{"MAG", Value("1")}, {"INDEKS", Value(" NEW")}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_stock(run));
+  EXPECT_EQ(stored(path("as"), {"INDEKS"}), (std::vector<std::string>{"NEW"}));
+  EXPECT_FALSE(FILE_X(path("AS_.DBF")));
+}
+
+TEST_F(InitNtxTest, TheNotebookCopyOfTheStockIsTakenInOnce) {
+  files.make_directory("NOTE");
+  write_rows(path("as"), as_structure(StructureConditions()), {{{"MAG", Value("1")}, {"INDEKS", Value("OLD")}}});
+  write_rows("NOTE\\as", as_structure(StructureConditions()), {{{"MAG", Value("1")}, {"INDEKS", Value("NOTE")}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_stock(run));
+  EXPECT_EQ(stored(path("as"), {"INDEKS"}), (std::vector<std::string>{"NOTE"}));
+  EXPECT_FALSE(FILE_X("NOTE\\as.dbf"));
+}
+
+TEST_F(InitNtxTest, TheStartArgumentThreeTotalsTheStockByItsKey) {
+  publics().set("WWW", "3");
+  write_rows(path("as"), as_structure(StructureConditions()),
+             {{{"MAG", Value("1")}, {"INDEKS", Value("A1")}, {"ILOSC", Value(2)}, {"N_BO_I", Value(1)}},
+              {{"MAG", Value("1")}, {"INDEKS", Value("A1")}, {"ILOSC", Value(3)}, {"N_BO_I", Value(4)}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_stock(run));
+  EXPECT_EQ(INDEXKEY(1), "mag+indeks");
+  EXPECT_EQ(stored(path("as"), {"INDEKS", "ILOSC", "N_BO_I"}), (std::vector<std::string>{"A1|5|5"}));
+  EXPECT_FALSE(FILE_X(path("ass.dbf")));
+}
+
+// --- contractors
+
+TEST_F(InitNtxTest, WaiterTablesAreAddedOnlyWhenTheFirstTableIsMissing) {
+  write_bytes("KELNER.TXT", "");
+  table("zo", zo_structure, {{{"ODB", Value("STOL05")}, {"NODB", Value("Stolik piaty")}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_customer_register(run));
+  const std::vector<std::string> tables = stored(path("zo"), {"ODB", "NODB"});
+  ASSERT_EQ(tables.size(), 99u);
+  EXPECT_EQ(tables[0], "STOL05|Stolik piaty");
+  EXPECT_EQ(tables[1], "STOL01|STOLIK 01");
+  EXPECT_EQ(tables[98], "STOL99|STOLIK 99");
+  ASSERT_TRUE(rebuild_customer_register(run));
+  EXPECT_EQ(stored(path("zo"), {"ODB"}).size(), 99u);
+
+  table("zo", zo_structure, {{{"ODB", Value("STOL01")}}});
+  ASSERT_TRUE(rebuild_customer_register(run));
+  EXPECT_EQ(stored(path("zo"), {"ODB"}).size(), 1u);
+}
+
+TEST_F(InitNtxTest, TheStartArgumentThreeTotalsEachRegisterByContractor) {
+  publics().set("WWW", "3");
+  table("zd", zd_structure,
+        {{{"ODB", Value("K1")}, {"OBWN", Value(10)}}, {{"ODB", Value(" K1")}, {"OBWN", Value(5)}},
+         {{"ODB", Value("K2")}, {"OBWN", Value(1)}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_other_registers(run));
+  EXPECT_EQ(area(103).index_key(1), "odb");
+  EXPECT_EQ(stored(path("zd"), {"ODB", "OBWN"}), (std::vector<std::string>{"K1|15", "K2|1"}));
+  EXPECT_FALSE(FILE_X(path("zdd.dbf")));
+}
+
+// --- documents
+
+struct CenturyCase {
+  const char* hh;
+  Date stored;
+  Date expected;
+};
+
+TEST_F(InitNtxTest, DatesOfTheFirstCenturyAreRepairedOnlyInMonthsOfTheNewOne) {
+  for (const CenturyCase& k : {CenturyCase{"05\\03", date(1905, 3, 12), date(2005, 3, 12)},
+                               CenturyCase{"15\\03", date(1905, 3, 12), date(1905, 3, 12)}}) {
+    SCOPED_TRACE(k.hh);
+    use_month(k.hh);
+    table("dow", dow_structure, {{{"RD", Value("FV")}, {"DATA", Value(k.stored)}}});
+    table("dowod", dowod_structure, {{{"RD", Value("FV")}, {"DATA", Value(k.stored)}}});
+    RebuildRun run = run_here();
+    ASSERT_TRUE(rebuild_document_lines(run));
+    ASSERT_TRUE(rebuild_document_headers(run));
+    EXPECT_EQ(stored(path("dow"), {"DATA"}), (std::vector<std::string>{k.expected.dtoc()}));
+    EXPECT_EQ(stored(path("dowod"), {"DATA"}), (std::vector<std::string>{k.expected.dtoc()}));
+  }
+}
+
+struct MoveCase {
+  const char* hh;
+  const char* www;
+  std::vector<Date> stored;
+  std::vector<Date> expected;
+};
+
+TEST_F(InitNtxTest, KonwerMovesDocumentsIntoTheMonthOfTheirDirectory) {
+  write_bytes("KONWER.TXT", "");
+  const std::vector<MoveCase> cases = {
+      {"24\\03", "", {date(2024, 2, 10), date(2024, 2, 29)}, {date(2024, 3, 10), date(2024, 3, 29)}},
+      {"24\\04", "", {date(2024, 3, 31), date(2024, 4, 2)}, {date(2024, 4, 30), date(2024, 4, 2)}},
+      {"24\\03", "0", {date(2024, 2, 10)}, {date(2024, 2, 10)}},
+      {"24\\03", "", {date(2024, 3, 1), date(2024, 2, 10)}, {date(2024, 3, 1), date(2024, 2, 10)}},  // first in month
+  };
+  for (const MoveCase& k : cases) {
+    SCOPED_TRACE(std::string(k.hh) + " [" + k.www + "] " + k.stored.front().dtoc());
+    use_month(k.hh);
+    publics().set("WWW", k.www);
+    std::vector<Fields> rows;
+    for (const Date& d : k.stored) rows.push_back({{"RD", Value("FV")}, {"DATA", Value(d)}});
+    table("dow", dow_structure, rows);
+    RebuildRun run = run_here();
+    ASSERT_TRUE(rebuild_document_lines(run));
+    std::vector<std::string> expected;
+    for (const Date& d : k.expected) expected.push_back(d.dtoc());
+    EXPECT_EQ(stored(path("dow"), {"DATA"}), expected);
+  }
+}
+
+TEST_F(InitNtxTest, PreparedWzDocumentsAreAppendedOnceUnlessOnlySettlementsAreKept) {
+  table("dow", dow_structure, {{{"RD", Value("FV")}, {"DATA", Value(date(2024, 5, 2))}}});
+  table("dow_wz", dow_structure, {{{"RD", Value("WZ")}, {"DATA", Value(date(2024, 5, 3))}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_document_lines(run));
+  EXPECT_EQ(stored(path("dow"), {"RD"}), (std::vector<std::string>{"FV", "WZ"}));
+  EXPECT_FALSE(FILE_X(path("dow_wz.DBF")));
+
+  write_bytes("tylko.fan", "");
+  table("dow_wz", dow_structure, {{{"RD", Value("WZ")}, {"DATA", Value(date(2024, 5, 3))}}});
+  ASSERT_TRUE(rebuild_document_lines(run));
+  EXPECT_EQ(stored(path("dow"), {"RD"}).size(), 2u);
+  EXPECT_TRUE(FILE_X(path("dow_wz.DBF")));
+}
+
+// --- settlements and the registers of the month
+
+TEST_F(InitNtxTest, TheDocumentKindsTakeTheHigherNumbersOfTheOldKinds) {
+  table("slow", slow_structure,
+        {{{"RD", Value(" FV")}, {"NRD", Value(3)}}, {{"RD", Value("PZ")}, {"NRD", Value(9)}}, {{"RD", Value("  ")}}});
+  table("slow_old", slow_structure, {{{"RD", Value("FV")}, {"NRD", Value(7)}}, {{"RD", Value("PZ")}, {"NRD", Value(2)}}});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_document_kinds(run));
+  EXPECT_EQ(stored(path("slow"), {"RD", "NRD"}), (std::vector<std::string>{"FV|7", "PZ|9", "*0"}));
+  EXPECT_FALSE(FILE_X(path("slow_old.dbf")));
+  EXPECT_FALSE(FILE_X(path("slow_old.ntx")));
+  EXPECT_TRUE(saw("Sprawdzam nrd w slow"));
+}
+
+TEST_F(InitNtxTest, SettlementsOfTheYear190xGetTheCenturyTwentyInMonthsOf200x) {
+  use_month("00\\03");
+  table("fa_N", fa_n_structure,
+        {{{"RD", Value("FV")}, {"DATA", Value(date(1999, 12, 30))}}, {{"RD", Value("FV")}, {"DATA", Value(date(1900, 3, 2))}}});
+  RebuildRun run = run_here();
+  rebuild_settlements(run);
+  EXPECT_TRUE(run.century_repair);
+  EXPECT_EQ(stored(path("fa_N"), {"DATA"}), (std::vector<std::string>{"30.12.1999", "02.03.2000"}));
+  EXPECT_TRUE(saw("Konwertuje daty w pliku 00\\03\\fa_N"));
+}
+
+TEST_F(InitNtxTest, AnEmptyChartOfAccountsGetsOneBlankRecordAndAMissingJournalIsCreated) {
+  table("pk", pk_structure, {});
+  RebuildRun run = run_here();
+  ASSERT_TRUE(rebuild_chart_of_accounts(run));
+  ASSERT_TRUE(rebuild_chart_of_accounts(run));
+  EXPECT_EQ(stored(path("pk"), {"NRKON"}), (std::vector<std::string>{""}));
+  ASSERT_TRUE(rebuild_settlement_journal(run));
+  EXPECT_TRUE(FILE_X(path("fa_nx.dbf")));
+  EXPECT_EQ(INDEXKEY(1), "DTOS(r_data)+r_czas+fa_nx->zap+STR(RECNO(),6)");
+}
+
+}  // namespace
+}  // namespace intra
