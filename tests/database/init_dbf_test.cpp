@@ -1,0 +1,291 @@
+// INIT_DBF on a small database of one month: every catalogue table open in
+// its area with its indexes, the hand-over to the index rebuild, the
+// company lock and the contractor upgrades, and the failures of the
+// opening with their messages.
+#include "database/init_dbf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue_fixture.h"
+#include "database/index_catalogue.h"
+#include "database/index_rebuild_handover.h"
+#include "database/structures.h"
+#include "database/table_catalogue.h"
+#include "main/ascii_case.h"
+#include "main/run_error.h"
+
+namespace intra {
+namespace {
+
+const std::vector<FieldSpec> kCompanyFields = {{"ODB", 'C', 8, 0},   {"NODB", 'C', 30, 0}, {"NODB1", 'C', 30, 0},
+                                               {"NODB2", 'C', 30, 0}, {"UODB", 'C', 25, 0}, {"BMR", 'C', 5, 0},
+                                               {"ST", 'C', 30, 0}};
+
+struct MonthTable {
+  const CatalogueTable& table;
+  std::vector<FieldSpec> (*structure)(const StructureConditions&);
+};
+
+const MonthTable kTables[] = {
+    {catalogue::kStock, as_structure},           {catalogue::kCustomers, zo_structure},
+    {catalogue::kSuppliers, zd_structure},       {catalogue::kContractorsP, zp_structure},
+    {catalogue::kContractorsF, zf_structure},    {catalogue::kContractorsN, zn_structure},
+    {catalogue::kDocumentLines, dow_structure},  {catalogue::kDocumentHeaders, dowod_structure},
+    {catalogue::kSettlements, fa_n_structure},   {catalogue::kSettlementJournal, fa_nx_structure},
+    {catalogue::kDocumentKinds, slow_structure}, {catalogue::kAccounts, pk_structure},
+};
+
+struct InitDbfTest : ::testing::Test, testing::CatalogueFixture {
+  void SetUp() override {
+    write_table("firma", kCompanyFields, {{{"", "FIRMA TESTOWA", "", "", "", "05.24", "?000"}}});
+    for (const MonthTable& t : kTables) make_month_table(t);
+  }
+  ~InitDbfTest() override { set_index_rebuild({}); }
+
+  // The table made from its current field list, one record in it (none in
+  // pk), its catalogue indexes built.
+  void make_month_table(const MonthTable& t, const std::vector<std::string>& left_out = {}) {
+    const std::string path = std::string(t.table.in_month ? "24\\05\\" : "") + t.table.name;
+    std::vector<FieldSpec> fields = t.structure(StructureConditions());
+    std::erase_if(fields, [&](const FieldSpec& f) { return std::find(left_out.begin(), left_out.end(), f.name) != left_out.end(); });
+    const bool empty = &t.table == &catalogue::kAccounts;
+    write_table(path, fields, empty ? std::vector<Row>{} : std::vector<Row>{{{Value("1")}}});
+    DBSELECTAREA(t.table.area);
+    ASSERT_TRUE(DBUSEAREA(path, t.table.alias, false));
+    ASSERT_TRUE(build_catalogue_indexes(t.table.alias, "24\\05", StructureConditions()));
+    DBCLOSEALL();
+  }
+  const MonthTable& month_table(const CatalogueTable& table) {
+    for (const MonthTable& t : kTables)
+      if (&t.table == &table) return t;
+    return kTables[0];
+  }
+  bool has_field(const CatalogueTable& table, const std::string& field) {
+    return area(table.area).used() && area(table.area).field_pos(field) > 0;
+  }
+  std::vector<std::string> first_field_of_each_record(const std::string& name) {
+    return records(name, {structure_of(name).front().name});
+  }
+};
+
+TEST_F(InitDbfTest, OpensEveryCatalogueTableInItsAreaWithItsIndexesTheFirstControlling) {
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_EQ(publics().text("HH"), "24\\05");
+  EXPECT_EQ(publics().text("PLIK"), "rob\\wydruk01.prn");
+  for (const CatalogueTable& table : table_catalogue()) {
+    const std::string alias = table.alias;
+    if (alias == "p23" || alias == "partia20") {
+      EXPECT_FALSE(area(table.area).used()) << table.alias;  // neither file is there
+      continue;
+    }
+    WorkArea& a = area(table.area);
+    ASSERT_TRUE(a.used()) << table.alias;
+    EXPECT_EQ(a.alias(), upper_ascii(table.alias));
+    EXPECT_TRUE(a.table().shared()) << table.alias;
+    if (alias == "firma") continue;
+    const auto wanted = catalogue_indexes(table.alias, "24\\05", StructureConditions());
+    ASSERT_FALSE(wanted.empty()) << table.alias;
+    EXPECT_EQ(a.order(), 1) << table.alias;
+    EXPECT_EQ(a.index_key(), wanted.front().key) << table.alias;
+  }
+  EXPECT_EQ(area(4).alias(), "DD");
+  EXPECT_TRUE(handler.errors.empty()) << handler.errors.front().summary();
+}
+
+TEST_F(InitDbfTest, AnEmptyChartOfAccountsGetsExactlyOneBlankRecord) {
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_EQ(area(10).lastrec(), 1u);
+  EXPECT_FALSE(area(10).table().record_locked(1));
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_EQ(area(10).lastrec(), 1u);
+}
+
+TEST_F(InitDbfTest, AMissingStockIndexHandsOverToTheRebuildWithoutAStartArgument) {
+  ASSERT_TRUE(files.remove("24\\05\\as.ntx"));
+  for (bool result : {true, false}) {
+    int rebuilds = 0;
+    set_index_rebuild([&] {
+      ++rebuilds;
+      return result;
+    });
+    EXPECT_EQ(INIT_DBF(), result);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(area(2).used());
+  }
+}
+
+TEST_F(InitDbfTest, WithoutARebuildInstalledAMissingStockIndexEndsTheStartWithTheMessage) {
+  ASSERT_TRUE(files.remove("24\\05\\as.ntx"));
+  EXPECT_FALSE(INIT_DBF());
+  EXPECT_TRUE(saw(kIndexRebuildNeeded));
+  EXPECT_FALSE(area(2).used());
+}
+
+TEST_F(InitDbfTest, TheOpeningAtTheEndOfTheRebuildDoesNotHandOverAgain) {
+  ASSERT_TRUE(files.remove("24\\05\\as.ntx"));
+  int rebuilds = 0;
+  set_index_rebuild([&] {
+    ++rebuilds;
+    return INIT_DBF();  // the index was not built after all
+  });
+  EXPECT_FALSE(INIT_DBF());
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_TRUE(saw(kIndexRebuildNeeded));
+}
+
+TEST_F(InitDbfTest, TheBarcodeRuleHandsOverOnlyWhenAloneWithTheStockTableAndTheRebuildWouldWidenIt) {
+  const struct {
+    bool kod13;            // the table has a 13-wide KOD13 (made with KOD13.TXT)
+    bool marker_kod13;     // KOD13.TXT still there
+    bool in_use;           // another station has as open
+    bool handed_over;
+  } cases[] = {
+      {true, true, false, true},
+      {true, false, false, true},    // the rebuild keeps KOD13 because the table has it
+      {true, true, true, false},     // goes on with the old width
+      {false, true, false, true},
+      {false, false, false, false},  // no rebuild could give it a KOD13: no endless hand-over
+  };
+  for (const auto& c : cases) {
+    write_bytes("KOD13.TXT", "");
+    if (!c.kod13) files.remove("KOD13.TXT");
+    make_month_table(month_table(catalogue::kStock));
+    write_bytes("KOD20.TXT", "");
+    if (c.marker_kod13) write_bytes("KOD13.TXT", "");
+    if (!c.marker_kod13) files.remove("KOD13.TXT");
+    int rebuilds = 0;
+    set_index_rebuild([&] {
+      ++rebuilds;
+      return true;
+    });
+    std::unique_ptr<Table> other = c.in_use ? other_station("24\\05\\as", true) : nullptr;
+    EXPECT_TRUE(INIT_DBF());
+    EXPECT_EQ(rebuilds, c.handed_over ? 1 : 0) << c.kod13 << c.marker_kod13 << c.in_use;
+    if (!c.handed_over) {
+      ASSERT_TRUE(area(2).used());
+      EXPECT_EQ(area(2).field_pos("KOD13") > 0, c.kod13);
+      EXPECT_EQ(area(2).index_key(), "mag+indeks");
+    }
+    other.reset();
+    DBCLOSEALL();
+    files.remove("KOD20.TXT");
+  }
+}
+
+TEST_F(InitDbfTest, AZoWithoutKomuIsUpgradedUnderTheCompanyLockKeepingItsRecords) {
+  make_month_table(month_table(catalogue::kCustomers), {"KOMU"});
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_TRUE(has_field(catalogue::kCustomers, "KOMU"));
+  EXPECT_EQ(area(3).lastrec(), 1u);
+  EXPECT_EQ(area(3).index_key(), "odb");
+  EXPECT_TRUE(area(1).table().shared());  // the lock given back
+  EXPECT_FALSE(files.exists("xxx.dbf"));
+  // Every register is rebuilt under the lock, each keeping its record.
+  for (const char* name : {"24\\05\\zo", "24\\05\\zd", "24\\05\\zp", "24\\05\\zf", "zn"})
+    EXPECT_EQ(records(name, {"ODB"}), std::vector<std::string>{"1"}) << name;
+}
+
+TEST_F(InitDbfTest, TheCompanyLockIsNeverTakenWithCdNorBesideAnotherStation) {
+  const struct {
+    const char* www;
+    bool other_station;
+  } cases[] = {{"CD", false}, {"cd", false}, {"", true}};
+  for (const auto& c : cases) {
+    make_month_table(month_table(catalogue::kCustomers), {"KOMU"});
+    publics().set("WWW", c.www);
+    std::unique_ptr<Table> other = c.other_station ? other_station("firma", true) : nullptr;
+    int firma_opens = 0;
+    files.before_open = [&](std::string_view name, OpenMode) {
+      if (upper_ascii(name) == "FIRMA.DBF") ++firma_opens;
+    };
+    EXPECT_TRUE(INIT_DBF()) << c.www;
+    files.before_open = nullptr;
+    EXPECT_FALSE(has_field(catalogue::kCustomers, "KOMU")) << c.www;  // not fixed until the other one ends
+    EXPECT_TRUE(area(3).used());
+    // The shared open; beside another station also the tried lock and the shared open again.
+    EXPECT_EQ(firma_opens, c.other_station ? 3 : 1) << c.www;
+    other.reset();
+    DBCLOSEALL();
+  }
+}
+
+TEST_F(InitDbfTest, Nodb2IsAddedToZoWithoutTheCompanyLockAndABusyZoEndsTheProgram) {
+  write_bytes("NODB2.TXT", "");
+  make_month_table(month_table(catalogue::kCustomers), {"NODB2"});
+  publics().set("WWW", "CD");
+  {
+    auto other = other_station("24\\05\\zo", true);
+    EXPECT_THROW(INIT_DBF(), QuitProgram);
+    EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny"));
+  }
+  EXPECT_EQ(records("xxx", {"ODB"}), std::vector<std::string>{"1"});
+  ASSERT_TRUE(files.remove("xxx.dbf"));
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_TRUE(has_field(catalogue::kCustomers, "NODB2"));
+  EXPECT_EQ(records("24\\05\\zo", {"ODB"}), std::vector<std::string>{"1"});
+  EXPECT_EQ(records("24\\05\\zd", {"ODB"}), std::vector<std::string>{"1"});
+}
+
+TEST_F(InitDbfTest, StartArgument3RebuildsTheRegistersAndMergesTheirSecondCopiesOnce) {
+  write_table("24\\05\\zd_2", {{"ODB", 'C', 8, 0}}, {{{"ZD2"}}});
+  publics().set("WWW", "3");
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_EQ(records("24\\05\\zd", {"ODB"}), (std::vector<std::string>{"1", "ZD2"}));
+  EXPECT_TRUE(files.exists("24\\05\\zd_2.DB_"));
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_EQ(records("24\\05\\zd", {"ODB"}), (std::vector<std::string>{"1", "ZD2"}));
+}
+
+TEST_F(InitDbfTest, ATableThatCannotBeOpenedEndsTheOpeningWithItsPath) {
+  for (const char* name : {"24\\05\\as", "24\\05\\zo", "24\\05\\zd", "zn", "24\\05\\dow", "24\\05\\dowod",
+                           "24\\05\\fa_N", "24\\05\\fa_nx", "24\\05\\slow", "24\\05\\pk"}) {
+    seen_rows.clear();
+    auto other = other_station(name, false);
+    EXPECT_FALSE(INIT_DBF()) << name;
+    EXPECT_TRUE(saw("Plik " + std::string(name) + " niedostepny")) << name;
+    other.reset();
+    DBCLOSEALL();
+  }
+}
+
+TEST_F(InitDbfTest, ACompanyTableHeldByAnotherStationIsMusiszZaczekac) {
+  auto other = other_station("firma", false);
+  EXPECT_FALSE(INIT_DBF());
+  EXPECT_TRUE(saw("Musisz zaczekac"));
+  EXPECT_FALSE(area(2).used());
+}
+
+TEST_F(InitDbfTest, BusyBatchesAreDoneWithoutAndMissingCurrenciesAreNotOpened) {
+  write_bytes("PARTIA20.TXT", "");
+  write_table("partia20", partia20_structure(StructureConditions()), {});
+  auto other = other_station("partia20", false);
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_TRUE(saw("2.Ktos uzywa PARTIA20.DBF"));
+  EXPECT_FALSE(area(202).used());
+  EXPECT_FALSE(area(12).used());
+}
+
+TEST_F(InitDbfTest, AMissingSettlementJournalIsCreatedWithItsIndex) {
+  ASSERT_TRUE(files.remove("24\\05\\fa_nx.dbf"));
+  ASSERT_TRUE(files.remove("24\\05\\fa_nx.ntx"));
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_TRUE(area(8).used());
+  EXPECT_TRUE(area(8).table().shared());
+  EXPECT_EQ(area(8).index_key(), "DTOS(r_data)+r_czas+fa_nx->zap+STR(RECNO(),6)");
+}
+
+TEST_F(InitDbfTest, TheOneCopyGuardAreaStaysOpen) {
+  write_table("program", {{"NR", 'C', 1, 0}}, {});
+  DBSELECTAREA(149);
+  ASSERT_TRUE(DBUSEAREA("program", "program", false));
+  ASSERT_TRUE(INIT_DBF());
+  EXPECT_TRUE(area(149).used());
+}
+
+}  // namespace
+}  // namespace intra
