@@ -101,6 +101,22 @@ TEST_F(InitNtxTest, AnUnfinishedMonthCloseIsReportedAndTheRunGoesOn) {
   EXPECT_GE(seconds(), 10);
 }
 
+TEST_F(InitNtxTest, OperatorsNamesAreTrimmedAndTheRemarkSwitchIsCopiedOnce) {
+  write_rows("prawa", {{"NAZWISKO", 'C', 20, 0}}, {{{"NAZWISKO", Value("  Kowalski")}}});
+  trim_operator_names();
+  EXPECT_EQ(stored("prawa", {"NAZWISKO"}), (std::vector<std::string>{"Kowalski"}));
+  auto busy = other_station("prawa", true);
+  trim_operator_names();  // skipped without a word
+  busy.reset();
+
+  write_bytes("HALBERT.TXT", "halbert");
+  switch_on_remark_fields();
+  EXPECT_EQ(bytes("uwagi.dow"), "halbert");
+  write_bytes("HALBERT.TXT", "changed");
+  switch_on_remark_fields();
+  EXPECT_EQ(bytes("uwagi.dow"), "halbert");
+}
+
 // --- stock
 
 std::vector<FieldSpec> stock_with_barcode() {
