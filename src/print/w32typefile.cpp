@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "main/run_error.h"
+#include "print/open_to_print.h"
 #include "print/print_file_renderer.h"
 #include "print/win32_printer.h"
 #include "screen/alert.h"
@@ -20,27 +20,6 @@ constexpr int kMarginUnit = 12;
 // A top margin below this leaves no room for the first line's characters,
 // which are drawn above the position: the font's height is added.
 constexpr int kSmallestTopMargin = 100;
-
-// Opens the file to print, asking the error handler while that fails;
-// nullptr when the handler gave up.
-std::unique_ptr<File> open_print_file(const std::string& name) {
-  FileSystem& fs = file_system();
-  std::unique_ptr<File> file;
-  retry_until_done([&](RunError& error) {
-    file = fs.open(name, OpenMode::ReadWrite);
-    if (file) return true;
-    error.description = "Open Error: " + name;
-    error.subsystem = "BASE";
-    error.general_code = 21;
-    error.specific_code = 2011;
-    error.os_code = fs.last_error();
-    error.operation = name;
-    error.can_retry = true;
-    error.can_default = true;
-    return false;
-  });
-  return file;
-}
 
 void draw_file(File& file, Win32Printer& printer, long last_line) {
   PrintFileRenderer renderer(printer, last_line);
@@ -61,7 +40,7 @@ void draw_file(File& file, Win32Printer& printer, long last_line) {
 void W32TYPEFILE(std::string_view file, std::string_view printer_name, int margin, long /*first_line*/,
                  long last_line) {
   const std::string name(file);
-  std::unique_ptr<File> handle = open_print_file(name);
+  std::unique_ptr<File> handle = open_to_print(name);
   if (!handle) return;
 
   std::unique_ptr<Win32Printer> printer = make_win32_printer(std::string(printer_name));

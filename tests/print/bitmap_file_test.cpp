@@ -5,39 +5,21 @@
 #include <string>
 
 #include "print/bitmap_pixels.h"
+#include "bitmap_bytes.h"
 #include "print_file_fixture.h"
 
 namespace intra {
 namespace {
 
+using testing::bitmap_bytes;
 using testing::PrintFileFixture;
-
-void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// An uncompressed bitmap with the given pixel rows (bottom row first, as
-// stored), palette and header values.
-std::string bitmap(int width, int height, int bits, const std::string& palette, const std::string& rows) {
-  std::string bytes(54, '\0');
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(bytes, 10, static_cast<std::uint32_t>(54 + palette.size()));
-  put32(bytes, 14, 40);
-  put32(bytes, 18, static_cast<std::uint32_t>(width));
-  put32(bytes, 22, static_cast<std::uint32_t>(height));
-  bytes[26] = 1;
-  bytes[28] = static_cast<char>(bits);
-  bytes += palette + rows;
-  put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
-  return bytes;
-}
+using testing::put32;
 
 // 2 x 2, 24 bits: rows of 6 bytes padded to 8; blue, green, red order.
 std::string two_by_two() {
   const std::string bottom = std::string("\x00\x00\xFF", 3) + std::string("\x00\xFF\x00", 3) + std::string(2, '\0');
   const std::string top = std::string("\xFF\x00\x00", 3) + std::string("\xFF\xFF\xFF", 3) + std::string(2, '\0');
-  return bitmap(2, 2, 24, "", bottom + top);
+  return bitmap_bytes(2, 2, 24, "", bottom + top);
 }
 
 struct BitmapFileTest : ::testing::Test, PrintFileFixture {};
@@ -82,7 +64,7 @@ TEST_F(BitmapFileTest, PixelsComeFromTheTopRowDown) {
 TEST_F(BitmapFileTest, PaletteBitmapsAreDecodedAndUnknownOrDamagedOnesRefused) {
   // 3 x 1 at one bit: pixels 1, 0, 1 in the high bits of one padded row.
   const std::string palette = std::string("\x00\x00\x00\x00", 4) + std::string("\xFF\xFF\xFF\x00", 4);
-  const std::string mono = bitmap(3, 1, 1, palette, std::string("\xA0\x00\x00\x00", 4));
+  const std::string mono = bitmap_bytes(3, 1, 1, palette, std::string("\xA0\x00\x00\x00", 4));
   const std::optional<BitmapPixels> pixels = decode_bitmap(mono);
   ASSERT_TRUE(pixels);
   EXPECT_EQ(pixels->argb, (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}));

@@ -7,9 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "bitmap_bytes.h"
 #include "fake_printer_platform.h"
 #include "print/process_runner.h"
 #include "print/w32typefile.h"
+#include "presented_text.h"
 #include "print_file_fixture.h"
 #include "screen/cp852.h"
 #include "screen/key_codes.h"
@@ -17,7 +19,9 @@
 namespace intra {
 namespace {
 
+using testing::black_line_bitmap;
 using testing::FakePrinterPlatform;
+using testing::presented_text;
 using testing::PrintFileFixture;
 
 // Keeps the PDF of every job: the printer removes its work file once the
@@ -56,11 +60,6 @@ struct CairoPrinterTest : ::testing::Test, PrintFileFixture {
     return bytes("job.txt");
   }
   static long pages(const std::string& text) { return std::count(text.begin(), text.end(), '\f'); }
-  std::string shown_text() const {
-    std::string text;
-    for (int r = 0; r < 25; ++r) text += terminal.presented().row_text(r) + "\n";
-    return text;
-  }
   bool work_files_left() const { return !disk.list("rob\\w32prn*.pdf").empty(); }
 };
 
@@ -95,7 +94,7 @@ TEST_F(CairoPrinterTest, NameThatIsNoDestinationCannotCreateThePrinter) {
     platform->default_name = c.default_name;
     terminal.type({key::kEnter});
     print_utf8("Tekst\r\n", c.printer);
-    EXPECT_NE(shown_text().find("Cannot Create Printer"), std::string::npos) << c.printer;
+    EXPECT_NE(presented_text(terminal).find("Cannot Create Printer"), std::string::npos) << c.printer;
     EXPECT_TRUE(platform->jobs.empty()) << c.printer;
   }
 }
@@ -111,8 +110,8 @@ TEST_F(CairoPrinterTest, RefusedJobIsReported) {
   platform->refuse_with = "queue stopped";
   terminal.type({key::kEnter});
   print_utf8("Tekst\r\n", "Biuro");
-  EXPECT_NE(shown_text().find("StartDoc() failed"), std::string::npos);
-  EXPECT_NE(shown_text().find("queue stopped"), std::string::npos);
+  EXPECT_NE(presented_text(terminal).find("StartDoc() failed"), std::string::npos);
+  EXPECT_NE(presented_text(terminal).find("queue stopped"), std::string::npos);
   EXPECT_FALSE(work_files_left());
 }
 
@@ -149,18 +148,7 @@ TEST_F(CairoPrinterTest, A4AtSixHundredDotsPerInchWithCourierNewAsLiberationMono
 }
 
 TEST_F(CairoPrinterTest, ImageLineEmbedsTheBitmap) {
-  // 2 x 1, 24 bits: one row of 6 bytes padded to 8.
-  std::string bmp(62, '\0');
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  bmp[2] = 62;
-  bmp[10] = 54;
-  bmp[14] = 40;
-  bmp[18] = 2;
-  bmp[22] = 1;
-  bmp[26] = 1;
-  bmp[28] = 24;
-  write_bytes("logo.bmp", bmp);
+  write_bytes("logo.bmp", black_line_bitmap(2));
   print_utf8("\x1bI;logo.bmp;100;100;600;300\r\nPod obrazkiem\r\n", "Biuro");
   ASSERT_EQ(platform->pdfs.size(), 1u);
   EXPECT_NE(platform->pdfs[0].find("/Image"), std::string::npos);

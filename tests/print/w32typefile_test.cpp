@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bitmap_bytes.h"
+#include "presented_text.h"
 #include "print_file_fixture.h"
 #include "recording_printer.h"
 #include "screen/cp852.h"
@@ -14,7 +17,9 @@
 namespace intra {
 namespace {
 
+using testing::black_line_bitmap;
 using testing::InstalledRecordingPrinter;
+using testing::presented_text;
 using testing::PrintFileFixture;
 using testing::PrinterRecord;
 
@@ -32,11 +37,6 @@ struct W32TypeFileTest : ::testing::Test, PrintFileFixture {
   void print(const std::string& bytes, int margin = 0, const std::string& name = "") {
     write_bytes("rob\\wydruk01.prn", bytes);
     W32TYPEFILE("rob\\wydruk01.prn", name, margin, 0, 999999);
-  }
-  std::string shown_text() const {
-    std::string text;
-    for (int r = 0; r < 25; ++r) text += terminal.presented().row_text(r) + "\n";
-    return text;
   }
   static std::string utf8(const std::string& cp852) { return cp852_to_utf8(cp852); }
 };
@@ -65,6 +65,15 @@ TEST_F(W32TypeFileTest, PlainFileInCourierNewTwelvePointsTenPerInchSixLinesPerIn
   EXPECT_EQ(printer->pages, 1);
   EXPECT_EQ(printer->ended_keeping, std::optional<bool>(true));
   EXPECT_TRUE(printer->released);
+}
+
+TEST_F(W32TypeFileTest, ReadOnlyFilePrints) {
+  files.make_directory("rob");
+  write_bytes("rob\\wydruk01.prn", "Tylko do odczytu\r\n");
+  std::filesystem::permissions(disk.resolve("rob\\wydruk01.prn"), std::filesystem::perms::owner_read);
+  W32TYPEFILE("rob\\wydruk01.prn", "", 0, 0, 999999);
+  EXPECT_TRUE(handler.errors.empty());
+  EXPECT_EQ(printer->page_lines(1), std::vector<std::string>{"Tylko do odczytu"});
 }
 
 TEST_F(W32TypeFileTest, MarginIsTwelveUnitsAPositionFromTheFirstLineOn) {
@@ -219,24 +228,9 @@ TEST_F(W32TypeFileTest, OverstrikeLettersBecomePolishLetters) {
   }
 }
 
-std::string tiny_bitmap() {
-  // 1 x 1, 24 bits: 14 + 40 header bytes and one padded row of 4 bytes.
-  std::string bmp(58, '\0');
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  bmp[2] = 58;
-  bmp[10] = 54;
-  bmp[14] = 40;
-  bmp[18] = 1;
-  bmp[22] = 1;
-  bmp[26] = 1;
-  bmp[28] = 24;
-  return bmp;
-}
-
 TEST_F(W32TypeFileTest, ImageLineDrawsTheBitmapAndTakesNoLine) {
   files.make_directory("rob");
-  write_bytes("logo.bmp", tiny_bitmap());
+  write_bytes("logo.bmp", black_line_bitmap(1));
   print(kEsc + "I;logo.bmp;10;20;300;400\r\nPo obrazku\r\n");
   ASSERT_EQ(printer->bitmaps.size(), 1u);
   const PrinterRecord::Bitmap& drawn = printer->bitmaps[0];
@@ -251,9 +245,9 @@ TEST_F(W32TypeFileTest, ImageLineDrawsTheBitmapAndTakesNoLine) {
 
 TEST_F(W32TypeFileTest, ImageLineWithoutItsNumbersOrItsFileDrawsNothingAndTakesNoLine) {
   files.make_directory("rob");
-  std::string damaged = tiny_bitmap();
+  std::string damaged = black_line_bitmap(1);
   damaged[2] = 57;  // size field not the file's size
-  write_bytes("logo.bmp", tiny_bitmap());
+  write_bytes("logo.bmp", black_line_bitmap(1));
   write_bytes("zly.bmp", damaged);
   for (const std::string& line : {std::string("I;logo.bmp;10;20;300"), std::string("I;brak.bmp;10;20;300;400"),
                                   std::string("I;;10;20;300;400"), std::string("I;zly.bmp;10;20;300;400")}) {
@@ -301,7 +295,7 @@ TEST_F(W32TypeFileTest, PrinterThatCannotBeCreatedIsReportedAndNothingIsPrinted)
   printer->creates = false;
   terminal.type({key::kEnter});
   print("Tekst\r\n", 0, "Brak");
-  EXPECT_NE(shown_text().find("Cannot Create Printer"), std::string::npos);
+  EXPECT_NE(presented_text(terminal).find("Cannot Create Printer"), std::string::npos);
   EXPECT_FALSE(printer->started);
   EXPECT_TRUE(printer->texts.empty());
   EXPECT_EQ(terminal.keys_left(), 0u);
@@ -312,7 +306,7 @@ TEST_F(W32TypeFileTest, RefusedDocumentIsReportedAndThePrinterReleased) {
   printer->starts = false;
   terminal.type({key::kEnter});
   print("Tekst\r\n");
-  EXPECT_NE(shown_text().find("StartDoc() failed"), std::string::npos);
+  EXPECT_NE(presented_text(terminal).find("StartDoc() failed"), std::string::npos);
   EXPECT_TRUE(printer->texts.empty());
   EXPECT_TRUE(printer->released);
 }
