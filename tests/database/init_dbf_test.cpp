@@ -11,66 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_fixture.h"
 #include "database/index_catalogue.h"
 #include "database/index_rebuild_handover.h"
-#include "database/structures.h"
 #include "database/table_catalogue.h"
 #include "main/ascii_case.h"
 #include "main/run_error.h"
+#include "month_database_fixture.h"
 
 namespace intra {
 namespace {
 
-const std::vector<FieldSpec> kCompanyFields = {{"ODB", 'C', 8, 0},   {"NODB", 'C', 30, 0}, {"NODB1", 'C', 30, 0},
-                                               {"NODB2", 'C', 30, 0}, {"UODB", 'C', 25, 0}, {"BMR", 'C', 5, 0},
-                                               {"ST", 'C', 30, 0}};
-
-struct MonthTable {
-  const CatalogueTable& table;
-  std::vector<FieldSpec> (*structure)(const StructureConditions&);
-};
-
-const MonthTable kTables[] = {
-    {catalogue::kStock, as_structure},           {catalogue::kCustomers, zo_structure},
-    {catalogue::kSuppliers, zd_structure},       {catalogue::kContractorsP, zp_structure},
-    {catalogue::kContractorsF, zf_structure},    {catalogue::kContractorsN, zn_structure},
-    {catalogue::kDocumentLines, dow_structure},  {catalogue::kDocumentHeaders, dowod_structure},
-    {catalogue::kSettlements, fa_n_structure},   {catalogue::kSettlementJournal, fa_nx_structure},
-    {catalogue::kDocumentKinds, slow_structure}, {catalogue::kAccounts, pk_structure},
-};
-
-struct InitDbfTest : ::testing::Test, testing::CatalogueFixture {
-  void SetUp() override {
-    write_table("firma", kCompanyFields, {{{"", "FIRMA TESTOWA", "", "", "", "05.24", "?000"}}});
-    for (const MonthTable& t : kTables) make_month_table(t);
-  }
+struct InitDbfTest : ::testing::Test, testing::MonthDatabaseFixture {
   ~InitDbfTest() override { set_index_rebuild({}); }
-
-  // The table made from its current field list, one record in it (none in
-  // pk), its catalogue indexes built.
-  void make_month_table(const MonthTable& t, const std::vector<std::string>& left_out = {}) {
-    const std::string path = std::string(t.table.in_month ? "24\\05\\" : "") + t.table.name;
-    std::vector<FieldSpec> fields = t.structure(StructureConditions());
-    std::erase_if(fields, [&](const FieldSpec& f) { return std::find(left_out.begin(), left_out.end(), f.name) != left_out.end(); });
-    const bool empty = &t.table == &catalogue::kAccounts;
-    write_table(path, fields, empty ? std::vector<Row>{} : std::vector<Row>{{{Value("1")}}});
-    DBSELECTAREA(t.table.area);
-    ASSERT_TRUE(DBUSEAREA(path, t.table.alias, false));
-    ASSERT_TRUE(build_catalogue_indexes(t.table.alias, "24\\05", StructureConditions()));
-    DBCLOSEALL();
-  }
-  const MonthTable& month_table(const CatalogueTable& table) {
-    for (const MonthTable& t : kTables)
-      if (&t.table == &table) return t;
-    return kTables[0];
-  }
-  bool has_field(const CatalogueTable& table, const std::string& field) {
-    return area(table.area).used() && area(table.area).field_pos(field) > 0;
-  }
-  std::vector<std::string> first_field_of_each_record(const std::string& name) {
-    return records(name, {structure_of(name).front().name});
-  }
 };
 
 TEST_F(InitDbfTest, OpensEveryCatalogueTableInItsAreaWithItsIndexesTheFirstControlling) {
