@@ -1,0 +1,28 @@
+#pragma once
+// The declaration item: the fields shared by the station's item work table
+// rob\euro<NN>, the product code memory intra\euro_as and the declaration
+// tables the grouping writes, and the names of the collection's files.
+#include <string>
+#include <vector>
+
+#include "storage/table.h"
+
+namespace intra {
+
+// MAG, INDEKS, NAZWA, KODTOWARU, MASA, ILOSC, WARTOSC, KODKRAJU_W,
+// KODKRAJU_P, KODRODZ_TR, OP, WAGA, WAGA_OPA, in this order.
+std::vector<FieldSpec> item_structure();
+
+// The product code memory, one for all stations (no extension).
+inline constexpr const char kItemMemory[] = "intra\\euro_as";
+inline constexpr const char kItemMemoryKey[] = "mag+indeks";
+// The reference code lists (no extension) and their key fields.
+inline constexpr const char kMassFreeList[] = "intra\\kody_cn";
+inline constexpr const char kTariffList[] = "intra\\isztar";
+
+// The station's item work table rob\euro<NN> (no extension).
+std::string item_work_table(long station);
+// Its key: by partner country for dispatches ("W"), by origin otherwise.
+std::string item_work_key(const std::string& declaration_type);
+
+}  // namespace intra
