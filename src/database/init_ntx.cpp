@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database/auxiliary_steps.h"
+#include "database/init_dbf.h"
 #include "database/init_ntx_steps.h"
 #include "database/nowe_dd.h"
 #include "main/public_variables.h"
@@ -66,6 +67,10 @@ bool run_index_rebuild(const std::function<bool()>& open_tables) {
   if (!open_tables()) return false;
 
   return true;
+}
+
+bool INIT_NTX() {
+  return run_index_rebuild([] { return INIT_DBF(); });
 }
 
 }  // namespace intra

@@ -24,6 +24,8 @@
 
 namespace intra {
 
+bool INIT_NTX();
+
 // The run with the final opening given: INIT_NTX is this with INIT_DBF.
 bool run_index_rebuild(const std::function<bool()>& open_tables);
 

@@ -47,6 +47,18 @@ TEST_F(InitNtxTest, AWholeRunRebuildsEveryIndexAndHandsOverToTheOpening) {
   for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
 }
 
+TEST_F(InitNtxTest, InitNtxEndsWithEveryTableOpenForWork) {
+  demo_month();
+  ASSERT_TRUE(INIT_NTX());
+  for (const auto& [number, alias] : std::vector<std::pair<int, std::string>>{
+           {2, "AS"}, {3, "ZO"}, {4, "DD"}, {5, "DOW"}, {6, "DOWOD"}, {7, "FA_N"}, {8, "FA_NX"}, {9, "SLOW"}, {10, "PK"}})
+    EXPECT_EQ(area(number).alias(), alias) << number;
+  EXPECT_EQ(area(5).index_key(2), "DTOS(data)+IIF(r_p=\"P\",\"A\",r_p)+s_z+rd+nrd+lp");
+  auto other = other_station(path("dow"), true);  // opened shared for work
+  EXPECT_TRUE(other);
+  for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
+}
+
 TEST_F(InitNtxTest, ASecondRunFindsNothingToRepairAndBuildsTheSameFiles) {
   demo_month();
   table("as", as_structure,
