@@ -1,11 +1,16 @@
 #include "database/aux_common.h"
 
+#include <cmath>
+
 #include "database/file_erase.h"
 #include "database/net_use.h"
+#include "database/structure_string.h"
+#include "database/tworz.h"
 #include "main/ascii_case.h"
 #include "main/clock.h"
 #include "main/public_variables.h"
 #include "main/text_comparison.h"
+#include "screen/console.h"
 #include "screen/text_helpers.h"
 #include "storage/table_operations.h"
 
@@ -78,6 +83,18 @@ std::string trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+void show_progress(std::uint32_t done, std::uint32_t total) {
+  if (total == 0) return;
+  const double share = static_cast<double>(done) / total;
+  console().say(17, 33, std::to_string(std::lround(share * 100)) + "% ");
+  const auto blocks = static_cast<std::size_t>(share * 35);
+  console().say(18, 33, std::string(blocks, '\xDB'));
+}
+
+bool create_table(std::string_view file, const StructureFunction& structure) {
+  return TWORZ(structure_string(file, structure(structure_conditions())));
 }
 
 std::vector<DirectoryEntry> files_matching(std::string_view pattern) {

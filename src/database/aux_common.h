@@ -5,6 +5,7 @@
 // table to its newest field list, and the directory listings of the
 // clean-ups. Everything goes through the run's clock, file system and work
 // areas.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,14 @@ void put_if(std::string_view field, const Value& value);
 // longer), as STR and PADL give it.
 std::string right_aligned(std::string_view text, std::size_t width);
 std::string trimmed(std::string_view text);  // leading and trailing blanks removed
+
+// The progress bar of long loops: at row 17, column 33, the share done
+// (record `done` of `total`, in whole percent) and "% "; at row 18 a bar of
+// full blocks, one per 1/35 of the table.
+void show_progress(std::uint32_t done, std::uint32_t total);
+
+// The table created from its newest field list (structures.h), left closed.
+bool create_table(std::string_view file, const StructureFunction& structure);
 
 // Files (no directories) matching a DOS pattern, e.g. "ROB\*".
 std::vector<DirectoryEntry> files_matching(std::string_view pattern);
