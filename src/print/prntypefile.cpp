@@ -6,31 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "main/run_error.h"
-#include "storage/file_system.h"
+#include "print/open_to_print.h"
 
 namespace intra {
 namespace {
 
 constexpr char kCr = '\r';
-
-std::unique_ptr<File> open_to_print(std::string_view file) {
-  FileSystem& fs = file_system();
-  std::unique_ptr<File> opened;
-  retry_until_done([&](RunError& error) {
-    opened = fs.open(file, OpenMode::Read);
-    if (opened) return true;
-    error.description = "Open Error: " + std::string(file);
-    error.subsystem = "BASE";
-    error.general_code = 21;
-    error.specific_code = 2011;
-    error.os_code = fs.last_error();
-    error.can_retry = true;
-    error.can_default = true;
-    return false;
-  });
-  return opened;
-}
 
 // Writes the lines of one block; returns how many of its bytes were used.
 // `at_line_start` tells whether the block starts a line (and so wants the
