@@ -2,6 +2,7 @@
 // Checks of a written PDF file for the tests: its cross-reference table
 // read back and compared with where the objects really are, the stream
 // lengths, and the outside tools (qpdf --check, pdftotext) run on it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>

@@ -14,6 +14,7 @@
 #include "print/view_druk.h"
 #include "print/viewer_services.h"
 #include "print_file_fixture.h"
+#include "recording_runner.h"
 #include "screen/colour.h"
 #include "screen/key_codes.h"
 
@@ -21,15 +22,8 @@ namespace intra {
 namespace {
 
 using testing::PrintFileFixture;
+using testing::RecordingRunner;
 using std::chrono::milliseconds;
-
-struct RecordingRunner : ProcessRunner {
-  std::vector<ProcessRequest> runs;
-  bool run(const ProcessRequest& request) override {
-    runs.push_back(request);
-    return true;
-  }
-};
 
 struct PdfZPlikuTest : ::testing::Test, PrintFileFixture {
   const std::string print_file = "rob\\wydruk01.prn";
