@@ -1,0 +1,20 @@
+#pragma once
+// INTRASTAT: the program's one screen and the whole declaration run. The
+// header form (stored in intra\intra.dbf for the next run), the collection
+// of the month's goods lines (MM_INTRASTAT) and their finishing, the
+// grouping into positions, the IST XML file intr_<type><MM>.xml written and
+// shown through VIEW_DRUK("XML_IntraStat", ...), and, when the marker file
+// SCALAJ.TXT is there and the user agrees, the merge with another
+// installation's declaration. The working values are private variables of
+// the run (header_values.h); the routines it calls read them by name.
+//
+// The report routine must be registered first (register_intrastat_reports()).
+namespace intra {
+
+// True after a complete run. False when the header table stays busy, the
+// form was left with Esc (nothing stored), the collection failed, or the
+// declaration table could not be opened after grouping or merging (each
+// has shown its message).
+bool INTRASTAT();
+
+}  // namespace intra
