@@ -22,6 +22,10 @@ constexpr double kPointsPerInch = 72.0;
 constexpr double kDeviceToPdf = kPointsPerInch / kCairoDotsPerInch;
 // Windows gives a font of height 0 its default size.
 constexpr int kDefaultPoints = 12;
+// Cairo stops drawing for good after a font it cannot scale: sizes are
+// kept between the default and this (a page is under 12 inches high), and
+// a character at least one device unit wide.
+constexpr int kLargestPoints = 1000;
 // Weights beyond the scale's ends are taken as its ends.
 constexpr int kLightestWeight = 1;
 constexpr int kHeaviestWeight = 1000;
@@ -161,13 +165,13 @@ FontMetrics CairoPrinter::select_font(const PrinterFont& font) {
   FontMetrics metrics;
   if (face_) cairo_font_face_destroy(face_);
   face_ = matched_face(font, metrics.face);
-  const int points = font.points > 0 ? font.points : kDefaultPoints;
+  const int points = font.points > 0 ? std::min(font.points, kLargestPoints) : kDefaultPoints;
   font_size_ = static_cast<double>(points) * kCairoDotsPerInch / kPointsPerInch;
   const Extents natural = font_extents(face_, font_size_, 1.0);
   font_stretch_ = 1.0;
   if (font.pitch > 0 && natural.advance > 0) {
-    font_stretch_ = (static_cast<double>(resolution_x()) / font.pitch) / natural.advance;
-    char_width_ = resolution_x() / font.pitch;
+    char_width_ = std::max(1, resolution_x() / font.pitch);
+    font_stretch_ = char_width_ / natural.advance;
   } else {
     char_width_ = static_cast<int>(std::lround(natural.advance));
   }

@@ -75,4 +75,7 @@ class CairoPrinter final : public Win32Printer {
   bool underline_ = false;
 };
 
+// The printer make_win32_printer gives when no test installed another.
+std::unique_ptr<Win32Printer> make_cairo_printer(const std::string& name);
+
 }  // namespace intra

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "print/cairo_printer.h"
+
 namespace intra {
 
 namespace {
@@ -12,9 +14,6 @@ Win32PrinterMaker& installed_maker() {
 }
 
 }  // namespace
-
-// Defined with the Cairo printer, so that this file does not need it.
-std::unique_ptr<Win32Printer> make_cairo_printer(const std::string& name);
 
 std::unique_ptr<Win32Printer> make_win32_printer(const std::string& name) {
   if (installed_maker()) return installed_maker()(name);

@@ -79,6 +79,15 @@ TEST_F(CairoPrinterTest, DocumentIsOnePdfJobWhosePagesShowThePolishLetters) {
   EXPECT_FALSE(work_files_left());
 }
 
+TEST_F(CairoPrinterTest, ExtremeFontCodesLeaveTheRestOfTheDocumentDrawn) {
+  print_utf8("\x1b(s99999H\x1b(s99999Vwide\r\n\x1b(s0V\x1b(s10Hpotem\r\n\f\r\nstrona dwa\r\n", "Biuro");
+  ASSERT_EQ(platform->pdfs.size(), 1u);
+  const std::string text = pdf_text(platform->pdfs[0]);
+  EXPECT_EQ(pages(text), 2) << text;
+  EXPECT_NE(text.find("potem"), std::string::npos) << text;
+  EXPECT_NE(text.find("strona dwa"), std::string::npos) << text;
+}
+
 TEST_F(CairoPrinterTest, EmptyNameIsTheDefaultPrinter) {
   print_utf8("Tekst\r\n", "");
   ASSERT_EQ(platform->jobs.size(), 1u);
