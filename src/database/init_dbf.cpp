@@ -189,7 +189,7 @@ bool INIT_DBF(CallSite caller) {
   if (!open_with_indexes(catalogue::kDocumentKinds)) return false;
   if (!open_accounts()) return false;
 
-  // 11. Company-specific and optional steps.
+  // 11. The steps of single companies and markers.
   WZ_WIDNAR();
   open_excise_counters();
 
