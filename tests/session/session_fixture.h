@@ -23,22 +23,6 @@ struct SessionFixture : DatabaseFixture {
   }
   ~SessionFixture() { publics().clear(); }
 
-  // The text row of the message window at every wait (timed and brief
-  // windows wait on the clock).
-  void watch_messages() {
-    clock.at(clock.elapsed() + std::chrono::milliseconds(1), [this] {
-      const std::string row = con.screen().row_text(17);
-      if (row.find_first_not_of(' ') != std::string::npos && (messages.empty() || messages.back() != row))
-        messages.push_back(row);
-      watch_messages();
-    });
-  }
-  bool was_shown(const std::string& text) const {
-    for (const std::string& m : messages)
-      if (m.find(text) != std::string::npos) return true;
-    return con.screen().row_text(17).find(text) != std::string::npos;
-  }
-
   // firma.dbf with its one record: the map and, when given, the name.
   void make_company(const std::string& map, const std::string& name = "", const std::string& bmr = "12.26") {
     TWORZ_FIRMA();
@@ -58,7 +42,6 @@ struct SessionFixture : DatabaseFixture {
     return index < 0 ? "<no field>" : table->get(index).text();
   }
 
-  std::vector<std::string> messages;
 };
 
 }  // namespace intra::testing

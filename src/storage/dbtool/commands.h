@@ -32,4 +32,8 @@ bool seek_command(ToolContext& context, const std::string& table, const std::str
 // any index has one.
 bool check_command(ToolContext& context, const std::string& table, const std::vector<std::string>& indexes);
 
+// Writes the demo database of the current month with `lines` document lines
+// into the directory (made when missing; its tables are replaced).
+void demo_command(ToolContext& context, const std::string& directory, long lines);
+
 }  // namespace intra::dbtool

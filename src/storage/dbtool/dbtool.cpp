@@ -27,6 +27,9 @@ constexpr std::string_view kUsage =
     "                            with VALUE, or \"not found\" with exit code 1\n"
     "  check TABLE INDEX...      each index against its table and its own tree: \"INDEX: consistent\",\n"
     "                            or one line per problem (the first 50) and exit code 1\n"
+    "  demo DIR [--lines N]      a demo database of the current month in DIR: company, stock with\n"
+    "                            commodity codes, contractors, N document lines (default 300) with\n"
+    "                            every index, and the Intrastat reference code lists\n"
     "options:\n"
     "  --utf8     CSV text is UTF-8 (tables hold code page 852); without it bytes pass unchanged\n"
     "  --help     this text\n"
@@ -85,6 +88,8 @@ const std::vector<Command>& commands() {
        [](ToolContext& c, const Arguments& a) {
          return dbtool::check_command(c, a[0], Arguments(a.begin() + 1, a.end()));
        }},
+      {"demo", 1, 1, "demo DIR [--lines N]",
+       always_succeeds([](ToolContext& c, const Arguments& a) { dbtool::demo_command(c, a[0], c.lines); })},
   };
   return all;
 }
@@ -94,14 +99,26 @@ struct CommandLine {
   bool help = false;
   bool utf8 = false;
   bool deleted = false;
+  long lines = -1;  // --lines N of demo; -1 when not given
   std::vector<std::string> words;
   std::string problem;
 };
 
+// A count of lines: digits only, at most 100 million; -2 otherwise.
+long demo_line_count(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -2;
+  const long n = std::stol(text);
+  return n <= 100'000'000 ? n : -2;
+}
+
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h")
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--lines") {
+      line.lines = i + 1 < args.size() ? demo_line_count(args[++i]) : -2;
+      if (line.lines < 0 && line.problem.empty()) line.problem = "--lines wants a number of lines, 0 or more";
+    } else if (arg == "--help" || arg == "-h")
       line.help = true;
     else if (arg == "--utf8")
       line.utf8 = true;
@@ -140,10 +157,11 @@ int run_dbtool(std::vector<std::string> args, std::ostream& out, std::ostream& e
   if (arguments.size() < command->fewest_arguments || arguments.size() > command->most_arguments)
     return usage_error(err, "usage: dbtool " + std::string(command->synopsis));
   if (line.deleted && command->name != "export") return usage_error(err, "--deleted belongs to export only");
+  if (line.lines >= 0 && command->name != "demo") return usage_error(err, "--lines belongs to demo only");
 
   try {
     PosixFileSystem files(DosPathMapper(std::filesystem::current_path(), DriveMap::from_environment()));
-    dbtool::ToolContext context{files, out, line.utf8, line.deleted};
+    dbtool::ToolContext context{files, out, line.utf8, line.deleted, line.lines >= 0 ? line.lines : 300};
     const bool yes = command->run(context, arguments);
     out.flush();
     return yes ? kSuccess : kFailure;

@@ -24,6 +24,7 @@ struct ToolContext {
   std::ostream& out;
   bool utf8 = false;      // CSV text is UTF-8 rather than code page 852
   bool deleted = false;   // export deleted records too
+  long lines = 300;       // document lines of the demo database
 };
 
 // Tools change a table only while nobody else has it open.

@@ -1,0 +1,62 @@
+#pragma once
+// The pieces of the demo database shared by its builder and its document
+// generator: the products and contractors every document refers to, and a
+// record writer for the selected work area.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/value.h"
+
+namespace intra::demo {
+
+struct Product {
+  const char* indeks;
+  const char* name;    // UTF-8; stored in code page 852
+  const char* code;    // commodity code (ATEST)
+  const char* origin;  // PRODUCENT: country first
+  double package;      // OP
+  double weight;       // WAGA
+  char per_package;    // WAGA_OPA: 'O' when WAGA weighs one package
+  double price;        // net unit price in PLN
+};
+
+struct Contractor {
+  const char* kind;  // "O" customer (zo), "D" (zd), "P" (zp), "F" (zf)
+  const char* odb;
+  const char* name;  // UTF-8
+  const char* town;
+  const char* country;  // NIP_KRAJ
+  const char* kier;     // direction: "UE " within the EU, "KR " at home
+};
+
+const std::vector<Product>& products();
+const std::vector<Contractor>& contractors();
+
+// A small deterministic generator, so the same settings give the same data.
+class Sequence {
+ public:
+  explicit Sequence(std::uint32_t seed) : state_(seed) {}
+  std::uint32_t next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : next() % n; }
+
+ private:
+  std::uint32_t state_;
+};
+
+// Sets a field of the selected area's current record; a text is converted
+// from UTF-8 to code page 852. A field the table lacks is passed over (the
+// optional fields depend on the installation's switches).
+void put(std::string_view field, const Value& value);
+void put_text(std::string_view field, std::string_view utf8);
+
+// Fills the month's document lines and headers (areas already open
+// exclusively: dow selected by number 5, dowod 6) and the settlements
+// (area 7) with `lines` lines in `hh`'s month.
+bool fill_documents(long lines, int year, int month, std::string& error);
+
+}  // namespace intra::demo

@@ -1,0 +1,64 @@
+// dbtool demo: the demo database of one working month in a directory.
+#include <filesystem>
+#include <memory>
+
+#include "intrastat/demo_database.h"
+#include "main/run_error.h"
+#include "storage/dbtool/commands.h"
+#include "storage/table_operations.h"
+
+namespace intra::dbtool {
+namespace {
+
+// Any engine failure ends the command with the engine's own line.
+class FailingHandler final : public RunErrorHandler {
+ public:
+  ErrorAnswer handle(const RunError& error) override { throw ToolError(error.summary()); }
+};
+
+// The run's file system and work areas for the life of the command; the
+// ones installed before are back afterwards.
+class DemoRun {
+ public:
+  explicit DemoRun(const std::filesystem::path& root)
+      : files_(DosPathMapper(root, DriveMap::from_environment())),
+        areas_(std::make_unique<WorkAreas>(files_)),
+        previous_files_(&file_system()) {
+    set_file_system(&files_);
+    set_work_areas(areas_.get());
+    set_run_error_handler(&handler_);
+  }
+  ~DemoRun() {
+    areas_.reset();  // closes every table while the file system is still there
+    set_work_areas(nullptr);
+    set_run_error_handler(nullptr);
+    set_file_system(previous_files_);
+  }
+  DemoRun(const DemoRun&) = delete;
+  DemoRun& operator=(const DemoRun&) = delete;
+
+ private:
+  PosixFileSystem files_;
+  FailingHandler handler_;
+  std::unique_ptr<WorkAreas> areas_;
+  FileSystem* previous_files_;
+};
+
+}  // namespace
+
+void demo_command(ToolContext& context, const std::string& directory, long lines) {
+  if (lines < 0) throw ToolError("--lines wants a number of lines, 0 or more");
+  if (!context.files.is_directory(directory) && !context.files.make_directory(directory)) {
+    throw ToolError("cannot make the directory " + directory);
+  }
+  const DemoSettings settings = demo_settings_for_today(lines);
+  std::string error;
+  {
+    DemoRun run(context.files.resolve(directory));
+    if (!make_demo_database(settings, error)) throw ToolError(error);
+  }
+  context.out << "demo database for " << (settings.month < 10 ? "0" : "") << settings.month << "." << settings.year
+              << " with " << lines << " document lines in " << directory << '\n';
+}
+
+}  // namespace intra::dbtool

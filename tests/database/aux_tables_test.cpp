@@ -1,0 +1,320 @@
+// The auxiliary tables of the rebuild: payment orders and their archive,
+// batches, packaging, the small indexed tables, the advance invoices' rate
+// change, consignment notes and the operator log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "auxiliary_fixture.h"
+#include "database/auxiliary_steps.h"
+#include "database/structure_string.h"
+#include "database/structures.h"
+#include "database/tworz.h"
+#include "main/public_variables.h"
+
+namespace intra {
+namespace {
+
+struct AuxTablesTest : ::testing::Test, testing::AuxiliaryFixture {
+  StructureConditions plain{[](std::string_view) { return false; }};
+
+  void create(const std::string& path, const std::vector<FieldSpec>& fields) {
+    ASSERT_TRUE(TWORZ(structure_string(path, fields)));
+  }
+  // Appends records through the engine: each row names its fields.
+  void add(const std::string& path, const std::vector<std::vector<std::pair<std::string, Value>>>& rows) {
+    ASSERT_TRUE(use(path));
+    for (const auto& row : rows) {
+      ASSERT_TRUE(DBAPPEND());
+      for (const auto& [name, value] : row) ASSERT_TRUE(FIELDPUT(name, value)) << name;
+    }
+    DBCLOSEAREA();
+  }
+  std::vector<std::string> key_of(const std::string& index) {
+    TableError error;
+    std::ifstream in(disk.resolve(index), std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), 1024);
+    const std::string key = head.substr(22, 256);
+    return {key.substr(0, key.find('\0'))};
+  }
+};
+
+// --- payment orders
+
+struct PaymentOrdersTest : AuxTablesTest {
+  void orders(int old_ones, int new_ones) {
+    create("PP", pp_structure(plain));
+    std::vector<std::vector<std::pair<std::string, Value>>> rows;
+    for (int i = 0; i < old_ones; ++i) {
+      // Old by DATA_DR, by DATA, or with an empty DATA_DR.
+      const Date old_date = today().plus_days(-31 - i);
+      if (i % 3 == 0) rows.push_back({{"DATA", Value(today())}, {"DATA_DR", Value(old_date)}, {"KWOTA", Value("O")}});
+      if (i % 3 == 1) rows.push_back({{"DATA", Value(old_date)}, {"DATA_DR", Value(today())}, {"KWOTA", Value("O")}});
+      if (i % 3 == 2) rows.push_back({{"DATA", Value(today())}, {"KWOTA", Value("O")}});
+    }
+    for (int i = 0; i < new_ones; ++i) {
+      rows.push_back({{"DATA", Value(today().plus_days(-30))}, {"DATA_DR", Value(today())}, {"KWOTA", Value("N")}});
+    }
+    add("PP", rows);
+  }
+  static std::size_t count(const std::vector<std::string>& values, const std::string& v) {
+    return static_cast<std::size_t>(std::count(values.begin(), values.end(), v));
+  }
+};
+
+TEST_F(PaymentOrdersTest, MoreThan200KeepTheLast30DaysAndArchiveTheRest) {
+  orders(150, 51);
+  payment_orders();
+  const auto kept = column("PP", "KWOTA");
+  EXPECT_EQ(kept.size(), 51u);
+  EXPECT_EQ(count(kept, "N"), 51u);
+  const auto archived = column("PP2024", "KWOTA");
+  EXPECT_EQ(archived.size(), 150u);
+  EXPECT_EQ(count(archived, "O"), 150u);
+  EXPECT_FALSE(area(19).used());
+}
+
+TEST_F(PaymentOrdersTest, TwoHundredStayWhereTheyAre) {
+  orders(150, 50);
+  payment_orders();
+  EXPECT_EQ(records("PP"), 200u);
+  EXPECT_FALSE(exists("PP2024.DBF"));
+  EXPECT_FALSE(area(19).used());
+}
+
+TEST_F(PaymentOrdersTest, AnExistingArchiveGetsTheOldOrdersAppended) {
+  create("PP2024", pp_structure(plain));
+  add("PP2024", {{{"KWOTA", Value("A")}}, {{"KWOTA", Value("A")}}});
+  orders(150, 51);
+  payment_orders();
+  const auto archived = column("PP2024", "KWOTA");
+  EXPECT_EQ(archived.size(), 152u);
+  EXPECT_EQ(count(archived, "A"), 2u);
+  EXPECT_EQ(records("PP"), 51u);
+}
+
+// --- batches
+
+struct BatchesTest : AuxTablesTest {
+  BatchesTest() { touch("PARTIA20.TXT"); }
+  void batch_records() {
+    create("partia20", partia20_structure(plain));
+    add("partia20", {{{"MAG", Value("1")}, {"INDEKS", Value("A")}}, {{"INDEKS", Value("B")}}});
+  }
+};
+
+TEST_F(BatchesTest, BlankWarehousesArePackedOnTheSecondAndThirdOrOnRequest) {
+  const struct {
+    int day;
+    bool marker;
+    std::uint32_t left;
+  } cases[] = {{1, false, 2}, {2, false, 1}, {3, false, 1}, {4, false, 2}, {17, true, 1}};
+  for (const auto& c : cases) {
+    on_day(Date::from_ymd(2024, 5, c.day));
+    batch_records();
+    if (c.marker) touch("PACK20.TXT");
+    batches();
+    EXPECT_EQ(records("partia20"), c.left) << c.day;
+    EXPECT_TRUE(exists("partia20.ntx"));
+    EXPECT_TRUE(exists("partia21.ntx"));
+    EXPECT_FALSE(area(202).used());
+  }
+  // The marker is used up: renamed to pack20.tx.
+  EXPECT_FALSE(exists("PACK20.TXT"));
+  EXPECT_TRUE(exists("pack20.tx"));
+}
+
+TEST_F(BatchesTest, ATableOfOnlyDeletedRecordsIsEmptiedAndABusyOneReported) {
+  batch_records();
+  DBSELECTAREA(250);
+  ASSERT_TRUE(DBUSEAREA("partia20", "CHECK", false));
+  DBGOTOP();
+  while (!EOF_()) {
+    DBDELETE();
+    DBSKIP();
+  }
+  DBCLOSEAREA();
+  batches();
+  EXPECT_EQ(records("partia20"), 0u);
+  auto other = other_station("partia20", true);
+  watch_messages();
+  batches();
+  EXPECT_TRUE(was_shown("Ktos uzywa PARTIA20.DBF"));
+}
+
+// --- packaging and the small tables
+
+TEST_F(AuxTablesTest, PackagingWithoutXIsRebuiltAndMarked) {
+  table("opak", {{"MAG", 'C', 1, 0}, {"NAZWA", 'C', 30, 0}}, {{Value("1"), Value("SKRZYNKA")}});
+  EXPECT_TRUE(packaging());
+  EXPECT_EQ(column("opak", "X"), std::vector<std::string>{"X"});
+  EXPECT_EQ(column("opak", "NAZWA"), std::vector<std::string>{"SKRZYNKA"});
+  EXPECT_EQ(key_of("opak.ntx"), std::vector<std::string>{"mag"});
+  // With its index present and no request, the table is left alone.
+  const auto before = bytes("opak.ntx");
+  add("opak", {{{"MAG", Value("2")}}});
+  EXPECT_TRUE(packaging());
+  EXPECT_EQ(bytes("opak.ntx"), before);
+}
+
+TEST_F(AuxTablesTest, TheSmallTablesAreMadeByTheirSwitchesAndIndexed) {
+  touch("WAL.TXT");
+  touch("DOSTAWCY.XXX");
+  touch("AS_ZB.TXT");
+  EXPECT_TRUE(exchange_rates());
+  EXPECT_TRUE(supplier_list());
+  EXPECT_TRUE(barcode_register());
+  EXPECT_EQ(key_of("wal.ntx"), std::vector<std::string>{"waluta+DESCEND(DTOS(data))"});
+  EXPECT_EQ(key_of("wal2.ntx"), std::vector<std::string>{"DESCEND(DTOS(data))+waluta"});
+  EXPECT_EQ(key_of("dostawcy.ntx"), std::vector<std::string>{"DESCEND(DTOS(data))"});
+  EXPECT_EQ(key_of("as_zb.ntx"), std::vector<std::string>{"kod13disp"});
+  EXPECT_EQ(key_of("as_zb2.ntx"), std::vector<std::string>{"kod13"});
+  for (int n : {22, 32, 232}) EXPECT_FALSE(area(n).used()) << n;
+}
+
+TEST_F(AuxTablesTest, ABusyTableThatMustBeIndexedEndsTheRunWithItsMessage) {
+  touch("WAL.TXT");
+  EXPECT_TRUE(exchange_rates());
+  auto other = other_station("wal", true);
+  watch_messages();
+  EXPECT_FALSE(exchange_rates());
+  EXPECT_TRUE(was_shown("Plik wal.dbf niedostepny"));
+}
+
+TEST_F(AuxTablesTest, AnOldSupplierListIsWidenedWithItsRecords) {
+  table("dostawcy", {{"DATA", 'D', 8, 0}, {"WIEPRZOWE", 'C', 40, 0}}, {{Value(today()), Value("SCHAB")}});
+  EXPECT_TRUE(supplier_list());
+  ASSERT_TRUE(use("dostawcy"));
+  EXPECT_GT(FIELDPOS("INDYCZE"), 0);
+  EXPECT_EQ(FIELDGET("WIEPRZOWE").text().size(), 100u);
+  DBCLOSEAREA();
+  EXPECT_EQ(column("dostawcy", "WIEPRZOWE"), std::vector<std::string>{"SCHAB"});
+}
+
+TEST_F(AuxTablesTest, ForeignNamesGetTheirLanguagesAndOldNamesTheirLanguageField) {
+  touch("AS_EX.TXT");
+  table("as_ex", {{"INDEKS", 'C', 8, 0}, {"NAZWA_EX", 'C', 30, 0}}, {{Value("A1"), Value("APPLE")}});
+  EXPECT_TRUE(foreign_names());
+  EXPECT_EQ(column("as_ex0", "JEZYK"), (std::vector<std::string>{"A", "F", "N", "S"}));
+  EXPECT_EQ(column("as_ex", "JEZYK"), std::vector<std::string>{"A"});
+  EXPECT_EQ(column("as_ex", "MAG"), std::vector<std::string>{"1"});
+  EXPECT_EQ(column("as_ex", "NAZWA_EX"), std::vector<std::string>{"APPLE"});
+  EXPECT_EQ(key_of("as_ex.ntx"), std::vector<std::string>{"jezyk+mag+indeks"});
+  // Run again: no second set of languages.
+  EXPECT_TRUE(foreign_names());
+  EXPECT_EQ(records("as_ex0"), 4u);
+}
+
+TEST_F(AuxTablesTest, ConsignmentNotesAndLabelsAreMadeWithTheirDirectories) {
+  touch("CMR.TXT");
+  touch("ZEBRA.TXT");
+  consignment_notes_and_labels();
+  EXPECT_EQ(key_of("cmr_rd.ntx"), std::vector<std::string>{"rd+nrd+DTOS(data)"});
+  EXPECT_EQ(key_of("cmr_odb.ntx"), std::vector<std::string>{"odb+DESCEND(STR(RECNO(),5))"});
+  EXPECT_EQ(key_of("zebra.ntx"), std::vector<std::string>{"jezyk+rodzaj"});
+  EXPECT_TRUE(files.is_directory("CMR"));
+  EXPECT_TRUE(files.is_directory("ZEBRA"));
+  // A label table with a narrow P01_1 is widened, its texts kept.
+  table("zebra", {{"JEZYK", 'C', 1, 0}, {"RODZAJ", 'C', 3, 0}, {"P01_1", 'C', 20, 0}}, {{Value("A"), Value("X")}});
+  consignment_notes_and_labels();
+  ASSERT_TRUE(use("zebra"));
+  EXPECT_GT(FIELDPOS("SZYLD2"), 0);
+  DBCLOSEAREA();
+  EXPECT_EQ(column("zebra", "RODZAJ"), std::vector<std::string>{"X"});
+}
+
+// --- advance invoices
+
+struct AdvanceInvoicesTest : AuxTablesTest {
+  AdvanceInvoicesTest() {
+    touch("FV_ZAL.TXT");
+    files.make_directory("FV_ZAL");
+    files.make_directory("FV_ZAM");
+  }
+};
+
+TEST_F(AdvanceInvoicesTest, TheRateChangeOf2011IsMadeOnceOnInvoicesFromThatDay) {
+  create("fv_zal\\dowod", advance_invoices_structure(plain));
+  add("fv_zal\\dowod", {{{"DATA", Value(Date::from_ymd(2011, 1, 1))}, {"N22", Value(100.0)}, {"V22", Value(22.0)},
+                         {"N07", Value(50.0)}, {"V07", Value(3.5)}},
+                        {{"DATA", Value(Date::from_ymd(2010, 12, 31))}, {"N22", Value(100.0)}, {"V22", Value(22.0)}}});
+  EXPECT_TRUE(orders_and_advance_invoices());
+  EXPECT_EQ(column("fv_zal\\dowod", "N22"), (std::vector<std::string>{"99.19", "100.00"}));
+  EXPECT_EQ(column("fv_zal\\dowod", "V22"), (std::vector<std::string>{"22.81", "22.00"}));
+  EXPECT_EQ(column("fv_zal\\dowod", "N07"), (std::vector<std::string>{"49.54", "0.00"}));
+  EXPECT_EQ(column("fv_zal\\dowod", "V07"), (std::vector<std::string>{"3.96", "0.00"}));
+  EXPECT_EQ(column("fv_zal\\kor_2011", "N22"), (std::vector<std::string>{"100.00", "100.00"}));
+  // Once: the copy records it.
+  EXPECT_TRUE(orders_and_advance_invoices());
+  EXPECT_EQ(column("fv_zal\\dowod", "N22"), (std::vector<std::string>{"99.19", "100.00"}));
+  EXPECT_EQ(key_of("fv_zal\\dowod1.ntx"), std::vector<std::string>{"rd+nrd+odb+DTOS(data)"});
+  EXPECT_EQ(key_of("fv_zal\\dowod2.ntx"), std::vector<std::string>{"odb+zam_rd+zam_nrd+DTOS(zam_data)"});
+  EXPECT_EQ(key_of("fv_zal\\dowod3.ntx"), std::vector<std::string>{"DTOS(data)+rd+nrd"});
+  EXPECT_EQ(key_of("fv_zam\\dow1.ntx"), std::vector<std::string>{"odb+rd+nrd+DTOS(data)+lp"});
+  EXPECT_EQ(key_of("fv_zam\\dowod1.ntx"), std::vector<std::string>{"odb+rd+nrd+DTOS(data)"});
+}
+
+TEST_F(AdvanceInvoicesTest, TheKindsAreAddedOnceToSlow) {
+  create("24\\05\\slow", slow_structure(plain));
+  DBSELECTAREA(9);
+  ASSERT_TRUE(DBUSEAREA("24\\05\\slow", "slow", true));
+  ASSERT_TRUE(DBCREATEINDEX("24\\05\\slow", "rd"));
+  EXPECT_TRUE(orders_and_advance_invoices());
+  EXPECT_TRUE(orders_and_advance_invoices());
+  DBSELECTAREA(9);
+  std::vector<std::string> kinds;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) kinds.push_back(FIELDGET("RD").text() + FIELDGET("OPIS").text().substr(0, 10));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"FZ FAKTURA ZA", "ZAMZAMOWIENIE"}));
+}
+
+TEST_F(AdvanceInvoicesTest, TheMonthlyArchiveKeepsTheCurrentOrdersOnceAfterTheTenth) {
+  touch("LUDRENA.TXT");
+  create("fv_zam\\dow", order_lines_structure(plain));
+  add("fv_zam\\dow", {{{"DATA", Value(Date::from_ymd(2024, 5, 2))}, {"NRD", Value("1")}},
+                      {{"DATA", Value(Date::from_ymd(2024, 4, 30))}, {"NRD", Value("2")}},
+                      {{"NRD", Value("3")}}});
+  on_day(Date::from_ymd(2024, 5, 10));
+  EXPECT_TRUE(orders_and_advance_invoices());
+  EXPECT_FALSE(exists("fv_zam\\xx2405.DBF"));
+  on_day(Date::from_ymd(2024, 5, 11));
+  EXPECT_TRUE(orders_and_advance_invoices());
+  EXPECT_EQ(column("fv_zam\\xx2405", "NRD").size(), 3u);
+  EXPECT_EQ(column("fv_zam\\dow", "NRD"), std::vector<std::string>{"1"});
+  EXPECT_EQ(column("fv_zam\\xx2405xx", "NRD").size(), 0u);
+  // The month's archive exists: nothing is cut again.
+  add("fv_zam\\dow", {{{"DATA", Value(Date::from_ymd(2024, 4, 1))}, {"NRD", Value("4")}}});
+  EXPECT_TRUE(orders_and_advance_invoices());
+  EXPECT_EQ(column("fv_zam\\dow", "NRD"), (std::vector<std::string>{"1", "4"}));
+}
+
+// --- operator log
+
+TEST_F(AuxTablesTest, TheOperatorLogMovesToLastMonthsArchiveOnce) {
+  write_bytes("OPERATOR.TXT", "JAN 08:00\r\n");
+  publics().set("J_DAT_OPE", Value(Date()));
+  rotate_operator_log();
+  EXPECT_EQ(bytes("OPERATOR\\2024_04.TXT"), "JAN 08:00\r\n");
+  EXPECT_EQ(bytes("OPERATOR.TXT"), "");
+  EXPECT_TRUE(exists("parametr.mem"));
+  EXPECT_FALSE(publics().get("J_DAT_OPE").date().empty());
+  write_bytes("OPERATOR.TXT", "EWA\r\n");
+  rotate_operator_log();
+  EXPECT_EQ(bytes("OPERATOR\\2024_04.TXT"), "JAN 08:00\r\n");
+  EXPECT_EQ(bytes("OPERATOR.TXT"), "EWA\r\n");
+}
+
+TEST_F(AuxTablesTest, JanuaryGoesBackToDecemberAndOtherMonthsAreLeftAlone) {
+  write_bytes("OPERATOR.TXT", "X\r\n");
+  publics().set("HH", Value("24\\04"));
+  rotate_operator_log();
+  EXPECT_EQ(bytes("OPERATOR.TXT"), "X\r\n");
+  on_day(Date::from_ymd(2024, 1, 5));
+  publics().set("HH", Value("24\\01"));
+  rotate_operator_log();
+  EXPECT_EQ(bytes("OPERATOR\\2023_12.TXT"), "X\r\n");
+}
+
+}  // namespace
+}  // namespace intra
