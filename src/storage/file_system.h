@@ -102,5 +102,6 @@ class PosixFileSystem final : public FileSystem {
 // The file system of the run; the entry routine installs the real one.
 FileSystem& file_system();
 void set_file_system(FileSystem* fs);
+bool has_file_system();
 
 }  // namespace intra

@@ -209,4 +209,6 @@ FileSystem& file_system() {
 
 void set_file_system(FileSystem* f) { g_file_system = f; }
 
+bool has_file_system() { return g_file_system != nullptr; }
+
 }  // namespace intra

@@ -3,11 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "intrastat/demo_database.h"
 #include "main/public_variables.h"
 #include "main/run_error.h"
 #include "main/startup/main_routine.h"
 #include "main/startup/start_argument.h"
 #include "main/termination.h"
+#include "screen/key_codes.h"
 #include "screen/text_helpers.h"
 #include "storage/memory_variable_file.h"
 #include "storage/table.h"
@@ -58,7 +60,8 @@ TEST(TextHelpers, Str2AndRemovals) {
   EXPECT_EQ(USUN_SPACJE(" KOPIA .TXT "), "KOPIA.TXT");
 }
 
-// A start in a temporary working directory, on the virtual screen.
+// A start in a temporary working directory holding a small database of
+// the clock's month, on the virtual screen.
 struct MainFixture : ::testing::Test {
   testing::TestScreen screen;
   testing::TempDirectory tmp;
@@ -67,6 +70,14 @@ struct MainFixture : ::testing::Test {
   MainFixture() {
     set_file_system(&files);
     set_work_areas(&areas);
+    std::string error;
+    EXPECT_TRUE(make_demo_database(DemoSettings{12, 2026, 20}, error)) << error;
+  }
+  // One run whose declaration form is left with Esc once the start-up's
+  // own messages have had their time.
+  int run(std::optional<std::string_view> argument) {
+    screen.terminal.type_after(std::chrono::minutes(5), {key::kEsc});
+    return run_program(argument);
   }
   ~MainFixture() override {
     set_work_areas(nullptr);
@@ -87,7 +98,7 @@ struct MainFixture : ::testing::Test {
 };
 
 TEST_F(MainFixture, StartUpSetsTheRunUpAndEndsWithExitCodeZero) {
-  EXPECT_EQ(run_program("cdx"), 0);
+  EXPECT_EQ(run("cdx"), 0);
   const PublicVariables& v = publics();
   EXPECT_EQ(v.text("WWW"), "CD");
   EXPECT_EQ(v.text("PLIK"), "rob\\wydruk01.prn");
@@ -101,8 +112,8 @@ TEST_F(MainFixture, StartUpSetsTheRunUpAndEndsWithExitCodeZero) {
   EXPECT_EQ(v.text("J_SD_Z1MAG"), "T");
   EXPECT_EQ(v.text("M_SPZ"), "G");
   EXPECT_EQ(v.get("M_DATA").date(), screen.clock.local_time().date);
-  EXPECT_EQ(screen.row(0).substr(0, banner_text().size()), banner_text());
-  EXPECT_FALSE(screen.con.cursor_visible());
+  // The declaration form was shown and left.
+  EXPECT_EQ(screen.row(0).substr(0, 20), "DEKLARACJA INTRASTAT");
 }
 
 TEST_F(MainFixture, FirstStartWritesTheParameterFileWithTheTaxRates) {
@@ -127,7 +138,7 @@ TEST_F(MainFixture, FirstStartWritesTheParameterFileWithTheTaxRates) {
     int last_error() const override { return real.last_error(); }
   } counting(files);
   set_file_system(&counting);
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(counting.parameter_saves, 2);
 
   const PublicVariables stored = stored_parameters();
@@ -143,7 +154,7 @@ TEST_F(MainFixture, FirstStartWritesTheParameterFileWithTheTaxRates) {
   // A later start reads the file and leaves it alone.
   const std::string first = bytes("parametr.mem");
   counting.parameter_saves = 0;
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(counting.parameter_saves, 0);
   EXPECT_EQ(bytes("parametr.mem"), first);
 }
@@ -158,14 +169,14 @@ TEST_F(MainFixture, StoredParametersOverrideTheDefaultsAndTheThreeRuleSavesAtSta
     ASSERT_TRUE(MVSAVE("parametr", "J_*", true, false, earlier, files));
   }
   const std::string before = bytes("parametr.mem");
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(bytes("parametr.mem"), before);
   EXPECT_EQ(publics().number("J_PP"), 3);
   EXPECT_EQ(publics().text("JEST_WALUTA"), "N");
   EXPECT_EQ(publics().text("J_PTUB"), " 7");  // rates set once already: defaults stay
   EXPECT_FALSE(publics().exists("J_STARY"));  // it lived while the entry routine ran
 
-  EXPECT_EQ(run_program("3"), 0);
+  EXPECT_EQ(run("3"), 0);
   const PublicVariables stored = stored_parameters();
   EXPECT_EQ(stored.text("J_I3"), "3");
   EXPECT_EQ(stored.text("J_STARY"), "x");  // carried over for the other programs
@@ -173,7 +184,7 @@ TEST_F(MainFixture, StoredParametersOverrideTheDefaultsAndTheThreeRuleSavesAtSta
 }
 
 TEST_F(MainFixture, StationIsTakenAndFreedOrTheRunEndsWithoutOne) {
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(publics().number("STACJA"), 1);
   EXPECT_TRUE(files.exists("firma.dbf"));
   EXPECT_TRUE(files.exists("parametr.txt"));
@@ -185,16 +196,19 @@ TEST_F(MainFixture, StationIsTakenAndFreedOrTheRunEndsWithoutOne) {
   TableError error;
   auto other = Table::open(files, "firma", OpenOptions{false, false}, error);
   ASSERT_TRUE(other) << error.message();
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(publics().number("STACJA"), 0);
   EXPECT_FALSE(files.exists("parametr.txt"));
   EXPECT_NE(publics().text("PLIK"), "rob\\wydruk00.prn");  // step 8 never ran
+  // The banner stays under the session's message, the cursor hidden.
+  EXPECT_EQ(screen.row(0).substr(0, banner_text().size()), banner_text());
+  EXPECT_FALSE(screen.con.cursor_visible());
 }
 
 TEST_F(MainFixture, TerminationRunsOnEveryWayOut) {
   int closed = 0;
   on_termination([&] { ++closed; });
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(closed, 1);
 
   // A closer whose error the user answers with quit does not keep the
@@ -205,7 +219,7 @@ TEST_F(MainFixture, TerminationRunsOnEveryWayOut) {
   set_run_error_handler(&quit);
   on_termination([&] { ++closed; });
   on_termination([] { raise_run_error(RunError{"Write error", "DBFNTX", 24, 1011, 28, "as.dbf"}); });
-  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(closed, 2);
   set_run_error_handler(nullptr);
 }

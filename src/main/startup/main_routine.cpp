@@ -1,5 +1,10 @@
 #include "main/startup/main_routine.h"
 
+#include "database/index_rebuild_handover.h"
+#include "database/init_dbf.h"
+#include "database/init_ntx.h"
+#include "intrastat/intrastat.h"
+#include "intrastat/xml_intrastat.h"
 #include "main/public_variables.h"
 #include "main/run_error.h"
 #include "main/run_settings.h"
@@ -64,7 +69,14 @@ int MAIN(std::optional<std::string_view> start_argument) {
   vars.set("STACJA", station);
   if (station == 0) return 0;
 
-  // 7. The opening (or rebuild) of the tables joins the sequence here.
+  // 7. The tables: rebuilt first when the session asked for it (the rebuild
+  // ends by opening them); without them the station is freed and the run
+  // ends, the failing routine having told why.
+  const bool tables_open = vars.logical("INDEKSOWAC") ? start_index_rebuild() : INIT_DBF();
+  if (!tables_open) {
+    OUT_NET();
+    return 0;
+  }
 
   // 8. The station's print file.
   vars.set("PLIK", "rob\\wydruk" + STR2(static_cast<long>(vars.number("STACJA"))) + ".prn");
@@ -108,7 +120,8 @@ int MAIN(std::optional<std::string_view> start_argument) {
   const int exit_code = 0;
   vars.set("K_GLOWNE", 3);
 
-  // 17. The declaration screen runs here.
+  // 17. The declaration screen; its result does not change the ending.
+  INTRASTAT();
 
   // 18. The station free again and parametr.txt written.
   OUT_NET();
@@ -119,6 +132,8 @@ int MAIN(std::optional<std::string_view> start_argument) {
 int run_program(std::optional<std::string_view> start_argument) {
   int exit_code = 0;
   connect_viewer_services();
+  register_intrastat_reports();
+  set_index_rebuild([] { return INIT_NTX(); });
   // Registered first, so it runs last: the tables close after everything
   // else that may still write to them.
   on_termination([] { DBCLOSEALL(); });

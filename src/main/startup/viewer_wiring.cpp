@@ -1,5 +1,7 @@
 #include "main/startup/viewer_wiring.h"
 
+#include "print/pdf_services.h"
+#include "print/printing_services.h"
 #include "print/viewer_services.h"
 #include "tools/calculator.h"
 #include "tools/medit.h"
@@ -8,6 +10,8 @@ namespace intra {
 
 void connect_viewer_services() {
   ViewerServices& services = viewer_services();
+  connect_printing_services(services);
+  connect_pdf_services(services);
   services.kalk = [] { KALK(); };
   services.medit = [](const std::string& file) { MEDIT(file); };
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The viewer's keys that reach other subsystems (the calculator now; the
-// printing, PDF and editor as they arrive), connected by the entry routine,
-// which is the one place above both.
+// The viewer's keys that reach other subsystems (printing, the PDF file,
+// the editor and the calculator), connected by the entry routine, which is
+// the one place above all of them.
 namespace intra {
 
 void connect_viewer_services();

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "intrastat/demo_database.h"
+#include "main/clock.h"
 #include "main/run_error.h"
+#include "screen/console.h"
+#include "screen/virtual_terminal.h"
 #include "storage/dbtool/commands.h"
 #include "storage/table_operations.h"
 
@@ -16,20 +19,28 @@ class FailingHandler final : public RunErrorHandler {
   ErrorAnswer handle(const RunError& error) override { throw ToolError(error.summary()); }
 };
 
-// The run's file system and work areas for the life of the command; the
-// ones installed before are back afterwards.
+// The run's file system, work areas and error handler for the life of the
+// command, and a console nobody sees (the table routines may show a
+// message, which a command line has no place for); the ones installed
+// before are back afterwards.
 class DemoRun {
  public:
   explicit DemoRun(const std::filesystem::path& root)
       : files_(DosPathMapper(root, DriveMap::from_environment())),
         areas_(std::make_unique<WorkAreas>(files_)),
-        previous_files_(&file_system()) {
+        previous_files_(has_file_system() ? &file_system() : nullptr) {
     set_file_system(&files_);
     set_work_areas(areas_.get());
     set_run_error_handler(&handler_);
+    if (!has_console()) {
+      hidden_terminal_ = std::make_unique<VirtualTerminal>(run_clock());
+      hidden_console_ = std::make_unique<Console>(*hidden_terminal_, run_clock());
+      set_console(hidden_console_.get());
+    }
   }
   ~DemoRun() {
     areas_.reset();  // closes every table while the file system is still there
+    if (hidden_console_) set_console(nullptr);
     set_work_areas(nullptr);
     set_run_error_handler(nullptr);
     set_file_system(previous_files_);
@@ -42,6 +53,8 @@ class DemoRun {
   FailingHandler handler_;
   std::unique_ptr<WorkAreas> areas_;
   FileSystem* previous_files_;
+  std::unique_ptr<VirtualTerminal> hidden_terminal_;
+  std::unique_ptr<Console> hidden_console_;
 };
 
 }  // namespace
