@@ -2,12 +2,12 @@
 // seeking through it, and appending to a table that other stations share
 // while its three indexes follow every record.
 //
-// Usage (from the repository; build-ibench is a RelWithDebInfo build):
-//   build-ibench/bench/index_bench build  [--records N] [--runs R] [--dir D] [--no-fill] [--no-sort]
-//   build-ibench/bench/index_bench seek   [--records N] [--seeks N] [--runs R] [--dir D]
+// Usage (from the repository; bench/run builds it into build-bench, Release):
+//   build-bench/bench/index_bench build  [--records N] [--runs R] [--dir D] [--no-fill] [--no-sort]
+//   build-bench/bench/index_bench seek   [--records N] [--seeks N] [--runs R] [--dir D]
 //                                         [--only exclusive|shared] [--no-fill]
-//   build-ibench/bench/index_bench append [--count N] [--runs R] [--dir D]
-//   build-ibench/bench/index_bench fill   [--records N] --dir D
+//   build-bench/bench/index_bench append [--count N] [--runs R] [--dir D]
+//   build-bench/bench/index_bench fill   [--records N] --dir D
 // --figures-only leaves out the diagnostic figures and the check of the
 // built index (for counting the system calls of the figures alone).
 //
@@ -32,7 +32,7 @@
 //           record goes cold, and its keys enter the indexes, at the next
 //           append. Diagnostic: the same appends without indexes.
 //   fill    only writes the table and its INDEKS index into D (for
-//           bench/run_index_bench.sh, which counts system calls with the
+//           bench/run, which counts system calls with the
 //           files prepared beforehand).
 //
 // Each figure is the best of R runs (default 3): the machine is shared, the

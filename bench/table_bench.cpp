@@ -1,7 +1,7 @@
 // Table engine benchmark: how fast the workstation walks a month's stock
 // table and how fast it appends lines to a table other stations share.
 //
-// Usage (from the repository; build-bench is a RelWithDebInfo build):
+// Usage (from the repository; bench/run builds it into build-bench, Release):
 //   build-bench/bench/table_bench scan   [--records N] [--runs R] [--dir D] [--only exclusive|shared] [--no-fill]
 //   build-bench/bench/table_bench append [--count N] [--runs R] [--dir D]
 //   build-bench/bench/table_bench fill   [--records N] --dir D
@@ -14,7 +14,7 @@
 //   append  times N (default 100,000) shared appends, each filling three
 //           fields; the record goes cold at the next append, the locks are
 //           released by unlock_all at the end.
-//   fill    only writes the scan table into D (for bench/run_table_bench.sh,
+//   fill    only writes the scan table into D (for bench/run,
 //           which counts system calls with the table prepared beforehand).
 //
 // Each figure is the best of R runs (default 3): the machine is shared, the
