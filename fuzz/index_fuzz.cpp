@@ -4,15 +4,12 @@
 // or allocate absurd amounts of memory; a damaged file is "Corruption
 // detected", and a tree the engine changed itself stays whole.
 //
-// Build and run (clang only):
-//   bash fuzz/run_index_fuzz.sh [build-dir] [seconds]
-// or by hand:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DINTRASTAT_FUZZ=ON -DINTRASTAT_TESTS=OFF
-//   cmake --build build-fuzz --target index_fuzz -j2
-//   mkdir -p /tmp/index-corpus && cp fuzz/corpus/index/* /tmp/index-corpus/
-//   build-fuzz/fuzz/index_fuzz -max_total_time=60 /tmp/index-corpus
-// (the first corpus directory receives new inputs: give a copy, not the
-// seed directory of the repository). One input: build-fuzz/fuzz/index_fuzz FILE.
+// Build and run (clang only), with the other targets:
+//   bash fuzz/run_all_fuzz.sh [build-dir] [seconds] index_fuzz
+// which builds into build-fuzz with clang 16 and runs the target over a
+// copy of fuzz/corpus/index (the first corpus directory receives new
+// inputs: give a copy, not the seed directory of the repository).
+// One input: build-fuzz/fuzz/index_fuzz FILE.
 // The seeds come from build-fuzz/fuzz/make_index_seeds fuzz/corpus/index.
 //
 // Input layout (index_fuzz_input.h): 1 control byte, then the index file

@@ -3,15 +3,12 @@
 // crash, hang, loop without end or allocate absurd amounts of memory, and
 // what the engine wrote itself must read back.
 //
-// Build and run (clang only):
-//   bash fuzz/run_table_fuzz.sh [build-dir] [seconds]
-// or by hand:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DINTRASTAT_FUZZ=ON -DINTRASTAT_TESTS=OFF
-//   cmake --build build-fuzz --target table_fuzz -j2
-//   mkdir -p /tmp/corpus && cp fuzz/corpus/table/* /tmp/corpus/
-//   build-fuzz/fuzz/table_fuzz -max_total_time=60 /tmp/corpus
-// (the first corpus directory receives new inputs: give a copy, not the
-// seed directory of the repository). One input: build-fuzz/fuzz/table_fuzz FILE.
+// Build and run (clang only), with the other targets:
+//   bash fuzz/run_all_fuzz.sh [build-dir] [seconds] table_fuzz
+// which builds into build-fuzz with clang 16 and runs the target over a
+// copy of fuzz/corpus/table (the first corpus directory receives new
+// inputs: give a copy, not the seed directory of the repository).
+// One input: build-fuzz/fuzz/table_fuzz FILE.
 // The seeds come from build-fuzz/fuzz/make_table_seeds fuzz/corpus/table.
 //
 // Input layout (fuzz_input.h): 2 bytes little-endian = length of the table

@@ -1,0 +1,57 @@
+#include "fuzz_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "storage/file_system.h"
+
+namespace intra::fuzz {
+
+FuzzRun& FuzzRun::instance() {
+  static FuzzRun run;
+  return run;
+}
+
+FuzzRun::FuzzRun()
+    : workspace_(Workspace::instance()), terminal_(run_clock()), console_(terminal_, run_clock()) {
+  set_file_system(&workspace_.files());
+  set_console(&console_);
+  set_run_error_handler(&errors_);
+}
+
+FuzzRun::~FuzzRun() {
+  set_run_error_handler(nullptr);
+  set_console(nullptr);
+  set_file_system(nullptr);
+}
+
+int FuzzRun::take_errors() {
+  const int raised = errors_.raised;
+  errors_.raised = 0;
+  return raised;
+}
+
+void FuzzRun::write(std::string_view name, std::string_view bytes) {
+  const std::string path = (workspace_.directory() / std::string(name)).string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      std::perror(path.c_str());
+      std::abort();
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+}  // namespace intra::fuzz
