@@ -12,10 +12,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/recording_error_handler.h"
+#include "message_watch.h"
 #include "scheduled_clock.h"
 #include "screen/console.h"
 #include "screen/virtual_terminal.h"
@@ -53,23 +55,10 @@ struct DatabaseFixture {
     set_run_clock(nullptr);
   }
 
-  // The message window's text row (row 17) at every wait of the console
-  // from the call on: timed and brief windows wait on the clock, so a
-  // message is seen even after it is gone.
-  std::vector<std::string> messages;
-  void watch_messages() {
-    clock.at(clock.elapsed() + std::chrono::milliseconds(1), [this] {
-      const std::string row = con.screen().row_text(17);
-      if (row.find_first_not_of(' ') != std::string::npos && (messages.empty() || messages.back() != row))
-        messages.push_back(row);
-      watch_messages();
-    });
-  }
-  bool was_shown(const std::string& text) const {
-    for (const std::string& m : messages)
-      if (m.find(text) != std::string::npos) return true;
-    return con.screen().row_text(17).find(text) != std::string::npos;
-  }
+  // Every text the message window showed from the call on.
+  std::optional<MessageWatch> watch;
+  void watch_messages() { watch.emplace(clock, con); }
+  bool was_shown(const std::string& text) const { return watch && watch->was_shown(text); }
 
   double seconds() const { return static_cast<double>(clock.elapsed().count()) / 1000.0; }
   static std::chrono::milliseconds after(double seconds) {

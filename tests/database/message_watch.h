@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/scheduled_clock.h"
+#include "scheduled_clock.h"
 #include "screen/console.h"
 
 namespace intra::testing {

@@ -7,7 +7,7 @@
 #include "collection_fixture.h"
 #include "intrastat/header_table.h"
 #include "intrastat/xml_intrastat.h"
-#include "message_watch.h"
+#include "database/message_watch.h"
 #include "print/report_routines.h"
 #include "screen/key_codes.h"
 #include "session/company_table.h"

@@ -46,9 +46,9 @@ run normal 100 30
 grep -q "EXIT=0" "$work/normal.screen" || fail "the program did not end with exit code 0" normal
 # The form's title is on the first row, starting at the first column.
 head -n 1 "$work/normal.first" | grep -q "^DEKLARACJA INTRASTAT" || fail "no declaration form on the top row" normal
-# The station taken at the start is free again: the map holds no "1".
+# The station taken at the start is free again: the map holds only "0"s.
 map=$("$dbtool" export "$work/normal/firma" | awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "ST") c = i } NR == 2 { print $c }')
-[ -n "$map" ] && ! grep -q 1 <<<"$map" || fail "the station was not freed (map \"$map\")" normal
+[ -n "$map" ] && [ -z "${map//0/}" ] || fail "the station was not freed (map \"$map\")" normal
 
 run small 70 20
 grep -q "EXIT=0" "$work/small.screen" || fail "the program did not go on and end cleanly once the terminal grew" small

@@ -1,0 +1,139 @@
+// The whole program on a demo database, as a user meets it: the start-up,
+// the declaration form filled in from the keyboard, the IST file written
+// and shown in the viewer, Esc, and the end of the run with the station
+// free again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "database/scheduled_clock.h"
+#include "intrastat/demo_database.h"
+#include "main/public_variables.h"
+#include "main/startup/main_routine.h"
+#include "screen/console.h"
+#include "screen/key_codes.h"
+#include "screen/virtual_terminal.h"
+#include "storage/table.h"
+#include "storage/temp_directory.h"
+#include "storage/work_areas.h"
+
+namespace intra {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+
+struct DeclarationRunTest : ::testing::Test {
+  testing::ScheduledClock clock;
+  VirtualTerminal terminal{clock};
+  Console con{terminal, clock};
+  testing::TempDirectory tmp;
+  PosixFileSystem files{DosPathMapper(tmp.path(), DriveMap{tmp.path() / "drives", {}})};
+  WorkAreas areas{files};
+  Clock::Duration typed{minutes(5)};  // the start-up's messages have had their time by then
+
+  DeclarationRunTest() {
+    set_run_clock(&clock);
+    set_console(&con);
+    set_file_system(&files);
+    set_work_areas(&areas);
+    std::string error;
+    EXPECT_TRUE(make_demo_database(DemoSettings{12, 2026, 400}, error)) << error;
+  }
+  ~DeclarationRunTest() override {
+    publics().clear();
+    set_work_areas(nullptr);
+    set_file_system(nullptr);
+    set_console(nullptr);
+    set_run_clock(nullptr);
+  }
+
+  // Keys typed one after another, 100 ms apart.
+  void press(std::initializer_list<int> keys) {
+    for (int key : keys) {
+      typed += milliseconds(100);
+      terminal.type_after(typed - clock.elapsed(), {key});
+    }
+  }
+  void enter(int times) {
+    for (int i = 0; i < times; ++i) press({key::kEnter});
+  }
+  // The field cleared and typed anew.
+  void type(const std::string& text) {
+    press({key::kHome, key::kCtrlY});
+    for (unsigned char c : text) press({c});
+    press({key::kEnter});
+  }
+
+  std::string bytes(const std::string& name) const {
+    std::ifstream in(files.resolve(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string station_map() {
+    TableError error;
+    auto firma = Table::open(files, "firma", OpenOptions{true, true}, error);
+    if (!firma || !firma->go_to(1)) return "<no firma: " + error.message() + ">";
+    return firma->get(firma->field_index("ST")).text();
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(DeclarationRunTest, FromTheFormToTheDispatchDeclarationInTheViewerAndOut) {
+  // The form proposes the clock's month; the user declares dispatches to
+  // partners within the Union and leaves the rest as proposed.
+  enter(6);
+  type("W");
+  enter(10);  // kind, office, the obliged party, the document kinds
+  type("UE");
+  enter(4);  // the person filling in: the last Enter ends the form
+  std::string station_while_running, viewer_top, viewer_status;
+  clock.at(typed + milliseconds(500), [&] {
+    station_while_running = station_map();
+    viewer_top = con.screen().row_text(0);
+    viewer_status = con.screen().row_text(24);
+  });
+  typed += milliseconds(600);
+  press({key::kEsc});  // leaves the viewer, and the run ends
+
+  EXPECT_EQ(run_program(std::nullopt), 0);
+
+  EXPECT_EQ(station_while_running.substr(0, 2), "?0");  // this program's mark at station 1
+  EXPECT_EQ(viewer_top.substr(0, 43), "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>");
+  EXPECT_EQ(viewer_status.substr(0, 12), "intr_W12.xml");
+  EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
+
+  const std::string xml = bytes("intr_W12.xml");
+  ASSERT_FALSE(xml.empty());
+  EXPECT_NE(xml.find("Typ=\"W\""), std::string::npos);
+  EXPECT_NE(xml.find("Rok=\"2026\" Miesiac=\"12\""), std::string::npos);
+  // The company name keeps its "&" as an entity and its letters in ISO-8859-2.
+  EXPECT_NE(xml.find("Nazwa=\"Hurtownia Mak &amp; Syn \xA3\xF3\x64\xBC\""), std::string::npos);
+  // As many positions as the header counts, every partner in the Union
+  // and none at home.
+  std::smatch counted;
+  ASSERT_TRUE(std::regex_search(xml, counted, std::regex("LacznaLiczbaPozycji=\"(\\d+)\"")));
+  const int positions = std::stoi(counted[1]);
+  EXPECT_GT(positions, 5);
+  EXPECT_EQ(count(xml, "<Towar "), positions);
+  EXPECT_EQ(count(xml, "KrajPrzeznaczeniaWysylki="), positions);
+  EXPECT_EQ(count(xml, "KrajPrzeznaczeniaWysylki=\"PL\""), 0);
+  EXPECT_EQ(xml.substr(xml.size() - 8), "</IST>\r\n");
+}
+
+TEST_F(DeclarationRunTest, EscOnTheFormEndsTheRunWithoutAFile) {
+  press({key::kEsc});
+  EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_FALSE(files.exists("intr_P12.xml"));
+  EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
+}
+
+}  // namespace
+}  // namespace intra
