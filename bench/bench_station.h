@@ -9,6 +9,8 @@
 // The run's clock stays the system's, as in the program: what the engine
 // measures by it (how long a read lock is kept) is measured in real time.
 // Timings are taken with the real clock by the caller.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +97,16 @@ class BenchStation {
   std::unique_ptr<WorkAreas> areas_;
   Clock::Duration typed_{};
 };
+
+// The processor time of this process so far (user and system): beside the
+// elapsed time it tells how much of a run waited for the processor or the
+// disk on a machine shared with others.
+inline double cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return of(usage.ru_utime) + of(usage.ru_stime);
+}
 
 inline double seconds_between(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();

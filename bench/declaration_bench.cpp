@@ -103,6 +103,7 @@ long attribute_number(const std::string& text, const std::string& attribute) {
 struct Result {
   double to_xml = 0;  // from the call to the written file
   double whole = 0;   // the whole INTRASTAT call
+  double cpu = 0;     // processor time of the whole call
   long lines = 0;
   long positions = 0;
 };
@@ -130,9 +131,11 @@ Result run_once(const Options& o) {
   });
 
   station.type({key::kPgDn, key::kEsc});  // the form accepted; the viewer left
+  const double cpu_start = cpu_seconds();
   const RealClock::time_point start = RealClock::now();
   const bool ok = INTRASTAT();
   const RealClock::time_point end = RealClock::now();
+  r.cpu = cpu_seconds() - cpu_start;
   register_report_routine(kIstReportName, {});
   if (!ok) die("INTRASTAT did not run to its end");
   if (written == RealClock::time_point{}) die("the XML file was not written");
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
   }
   std::printf("lines %ld\n", best.lines);
   std::printf("declaration (%s read locks): %ld document lines, form's Enter to the XML file %.3f s "
-              "(whole run %.3f s, %ld positions; best of %d)\n",
-              o.plain_locks ? "plain" : "kept", best.lines, best.to_xml, best.whole, best.positions, o.runs);
+              "(whole run %.3f s, cpu %.3f s, %ld positions; best of %d)\n",
+              o.plain_locks ? "plain" : "kept", best.lines, best.to_xml, best.whole, best.cpu, best.positions, o.runs);
   return 0;
 }

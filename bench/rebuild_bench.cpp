@@ -144,9 +144,11 @@ int main(int argc, char** argv) {
   publics().set("WWW", "888");
   DBSELECTAREA(1);
   if (!DBUSEAREA("firma", "firma", true)) die("firma cannot be opened");
+  const double cpu_start = cpu_seconds();
   const auto start = RealClock::now();
   const bool ok = INIT_NTX();
   const double seconds = seconds_between(start, RealClock::now());
+  const double cpu = cpu_seconds() - cpu_start;
   if (!ok) die("INIT_NTX did not run to its end");
 
   // The run reached its end: the tables open for work with their indexes.
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
   DBSELECTAREA(6);
   if (!USED() || FIELDPOS("NIP_KRAJ") == 0) die("dowod is not open with NIP_KRAJ after the run");
   DBCLOSEALL();
-  std::printf("rebuild (start argument 888%s): %ld document lines, %.3f s\n",
-              old_documents ? ", dow and dowod upgraded" : "", lines, seconds);
+  std::printf("rebuild (start argument 888%s): %ld document lines, cpu %.3f s, in %.3f s\n",
+              old_documents ? ", dow and dowod upgraded" : "", lines, cpu, seconds);
   return 0;
 }

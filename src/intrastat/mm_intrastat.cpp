@@ -12,6 +12,7 @@
 #include "screen/console.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
+#include "storage/kept_read_locks.h"
 #include "storage/table_operations.h"
 
 namespace intra {
@@ -107,10 +108,15 @@ bool MM_INTRASTAT() {
   WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
   // The headers are searched by document through their first index.
   const int headers_order = headers.used() ? headers.set_order(1) : 0;
-  collect_lines(lines, headers, filters);
+  {
+    // The pass only reads the shared tables and waits for nobody, so it
+    // keeps each index's read lock over a short run of reads.
+    KeepReadLocks keep;
+    collect_lines(lines, headers, filters);
+    apply_reference_lists();
+  }
   if (headers.used()) headers.set_order(headers_order);
 
-  apply_reference_lists();
   close_area(kMassFreeArea);
   close_area(kTariffArea);
   if (other_month) {

@@ -1,8 +1,11 @@
 #include "main/run_error.h"
 
+#include <utility>
+
 namespace intra {
 namespace {
 RunErrorHandler* g_handler = nullptr;
+std::function<void()> g_before_report;
 }
 
 std::string RunError::summary() const {
@@ -13,6 +16,7 @@ std::string RunError::summary() const {
 }
 
 ErrorAnswer raise_run_error(const RunError& error) {
+  if (g_before_report) g_before_report();
   const ErrorAnswer answer = g_handler ? g_handler->handle(error) : ErrorAnswer::Quit;
   if (answer == ErrorAnswer::Quit) throw QuitProgram{1};
   return answer;
@@ -28,6 +32,8 @@ bool retry_until_done(const std::function<bool(RunError&)>& operation) {
 }
 
 void set_run_error_handler(RunErrorHandler* handler) { g_handler = handler; }
+void set_before_error_report(std::function<void()> hook) { g_before_report = std::move(hook); }
+const std::function<void()>& before_error_report() { return g_before_report; }
 RunErrorHandler* run_error_handler() { return g_handler; }
 
 }  // namespace intra

@@ -54,4 +54,12 @@ bool retry_until_done(const std::function<bool(RunError&)>& operation);
 void set_run_error_handler(RunErrorHandler* handler);  // nullptr: none
 RunErrorHandler* run_error_handler();
 
+// Work done before every error reaches the handler, which may wait for the
+// user as long as he likes: whatever another station could be kept waiting
+// for (such as index read locks held over a short run of reads) is let go.
+// Installed by the scope that holds such things; an empty function removes
+// it. One at a time: the installer keeps the one before and puts it back.
+void set_before_error_report(std::function<void()> hook);
+const std::function<void()>& before_error_report();
+
 }  // namespace intra

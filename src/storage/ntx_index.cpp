@@ -124,6 +124,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(FileSystem& fs, std::string_view name, 
 
 bool NtxIndex::close() {
   if (!open_) return true;
+  release_kept();
   const bool synced = sync();
   lose_position();
   open_ = false;
@@ -157,6 +158,8 @@ bool NtxIndex::begin(bool write) {
     return false;
   }
   if (shared_) {
+    // A station never asks for a write lock while it holds a read lock.
+    if (write) release_kept_read_locks();
     if (!lock_.acquire(write)) {
       error_ = TableError::make(TableErrorKind::LockFailure, file_name_, write ? "index write lock" : "index read lock",
                                 dos_error_code(file_->os_error()));
@@ -169,6 +172,7 @@ bool NtxIndex::begin(bool write) {
     }
     if (discarded) path_valid_ = false;
     if (write) store_.forget_end_of_file();
+    if (!write && read_locks_kept()) lock_taken_at_ = run_clock().elapsed();
   }
   store_.trim();
   return true;
@@ -208,10 +212,54 @@ bool NtxIndex::end_write(bool ok, const NtxHeaderState& before) {
   return release_lock(ok);
 }
 
+// Whether the kept lock may serve one more read; when the hold has reached
+// its limit the lock is let go and single reads follow for the pause.
+bool NtxIndex::hold_goes_on() {
+  const ReadLockKeeping& limits = read_lock_keeping();
+  if (read_locks_kept()) {
+    const Clock::Duration now = run_clock().elapsed();
+    if (kept_reads_ < limits.reads && now - lock_taken_at_ < limits.hold) return true;
+    single_reads_until_ = now + limits.pause;
+  }
+  release_kept();
+  return false;
+}
+
+// After a read that took the lock: keeps it when a scope asks for it and
+// the pause after the last hold is over.
+bool NtxIndex::keep_after_read() {
+  if (!shared_ || !lock_.held() || !read_locks_kept()) return false;
+  if (run_clock().elapsed() < single_reads_until_) return false;
+  kept_ = true;
+  kept_reads_ = 1;
+  register_kept_read_lock(this);
+  return true;
+}
+
+void NtxIndex::release_kept() {
+  if (!kept_) return;
+  kept_ = false;
+  unregister_kept_read_lock(this);
+  lock_.release();
+}
+
 template <class Body>
 bool NtxIndex::reading(Body&& body) {
+  if (kept_ && hold_goes_on()) {
+    error_ = TableError();
+    ++kept_reads_;
+    store_.trim();
+    const bool ok = body();
+    if (!ok) {
+      path_valid_ = false;
+      release_kept();
+    }
+    return ok;
+  }
   if (!begin(false)) return false;
-  return end_read(body());
+  const bool ok = body();
+  if (ok && keep_after_read()) return true;
+  return end_read(ok);
 }
 
 template <class Body>

@@ -17,6 +17,10 @@
 // Exclusive use. No locks; cached pages stay valid; changed pages are
 // written at the end of every update, the 12 header bytes whenever root or
 // free list changed.
+// Kept read locks (kept_read_locks.h). While a KeepReadLocks scope lives,
+// a read with shared use keeps its lock for the next reads within the
+// scope's limits; those reads take no lock and read no header, since no
+// writer can have changed the file meanwhile.
 //
 // Every call starts with a clear error(); a call that fails returns false
 // and leaves error() telling why. Navigation calls return whether they are
@@ -31,7 +35,9 @@
 #include <string_view>
 #include <vector>
 
+#include "main/clock.h"
 #include "storage/file_system.h"
+#include "storage/kept_read_locks.h"
 #include "storage/ntx_bulk_build.h"
 #include "storage/ntx_header.h"
 #include "storage/ntx_key_entry.h"
@@ -44,7 +50,7 @@
 
 namespace intra {
 
-class NtxIndex {
+class NtxIndex final : public KeptReadLock {
  public:
   // ".ntx" is added when the last component of `name` has no extension.
   static std::string index_file_name(std::string_view name);
@@ -63,7 +69,7 @@ class NtxIndex {
   static std::unique_ptr<NtxIndex> open(FileSystem& fs, std::string_view name, bool shared, bool read_only,
                                         TableError& error);
 
-  ~NtxIndex();
+  ~NtxIndex() override;
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
 
@@ -137,6 +143,11 @@ class NtxIndex {
   // The problems of the file (see ntx_check.h); empty when consistent.
   std::vector<std::string> check();
 
+  // Whether the read lock is kept from the last read (kept_read_locks.h).
+  bool read_lock_kept() const { return kept_; }
+  // Lets a kept read lock go (nothing when none is kept).
+  void release_kept() override;
+
   // Pages kept in memory beyond one operation (changed pages excepted).
   void set_cache_limit(std::size_t pages) { store_.cache().set_limit(pages); }
   std::size_t cached_pages() { return store_.cache().size(); }
@@ -153,6 +164,8 @@ class NtxIndex {
   bool end_read(bool ok);
   bool end_write(bool ok, const NtxHeaderState& before);
   bool release_lock(bool ok);
+  bool hold_goes_on();
+  bool keep_after_read();
 
   bool build_tree(const KeySource& source, const NtxBuildOptions& options);
   bool write_full_header();
@@ -188,6 +201,13 @@ class NtxIndex {
   std::string current_key_;
   std::uint32_t current_recno_ = 0;
   std::uint64_t steps_ = 0;  // steps along the path since a search last set it
+
+  // The kept read lock: reads served under it, when it was taken, and
+  // until when reads lock one at a time after a hold ended at its limit.
+  bool kept_ = false;
+  std::uint32_t kept_reads_ = 0;
+  Clock::Duration lock_taken_at_{};
+  Clock::Duration single_reads_until_{};
 };
 
 }  // namespace intra

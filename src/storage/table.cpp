@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 #include "main/ascii_case.h"
@@ -79,6 +80,14 @@ Table::~Table() { close(); }
 
 bool Table::fail(TableErrorKind kind, std::string detail, int os_code) {
   error_ = TableError::make(kind, file_name_, std::move(detail), os_code);
+  return false;
+}
+
+// The record or the table was written, but its indexes could not follow:
+// the caller hears why, as it would from the table itself.
+bool Table::observer_failed() {
+  error_ = observer_->failure();
+  if (!error_) error_ = TableError::make(TableErrorKind::WriteError, file_name_, "index update");
   return false;
 }
 
@@ -288,9 +297,38 @@ bool Table::go_to(std::uint32_t n) {
   return written;
 }
 
+// Exclusive use: the current record from the block read ahead; the block
+// is read anew when a walk in record order (a few records one after
+// another) leaves it. False when the record is to be read by itself.
+bool Table::read_ahead() {
+  constexpr std::uint32_t kWalkAfter = 3;          // records in a row that make a walk
+  constexpr std::size_t kBlockBytes = 64 * 1024;   // whole records up to this size
+  const std::size_t length = static_cast<std::size_t>(record_length_);
+  in_a_row_ = recno_ == last_read_ + 1 ? in_a_row_ + 1 : 1;
+  last_read_ = recno_;
+  if (recno_ < ahead_first_ || recno_ >= ahead_first_ + ahead_count_) {
+    if (in_a_row_ < kWalkAfter) return false;
+    const std::uint32_t fit = static_cast<std::uint32_t>(std::max<std::size_t>(kBlockBytes / length, 1));
+    const std::uint32_t wanted = std::min(fit, count_ - recno_ + 1);
+    if (wanted < 2) return false;
+    ahead_.resize(static_cast<std::size_t>(wanted) * length);
+    const long long got = file_->read_at(record_offset(recno_), ahead_.data(), ahead_.size());
+    ahead_first_ = recno_;
+    ahead_count_ = got > 0 ? static_cast<std::uint32_t>(static_cast<std::size_t>(got) / length) : 0;
+    if (ahead_count_ == 0) return false;  // the single read reports what is wrong
+  }
+  std::memcpy(buffer_.data(), ahead_.data() + static_cast<std::size_t>(recno_ - ahead_first_) * length, length);
+  return true;
+}
+
 bool Table::ensure_buffer() {
   if (buffer_valid_) return true;
   buffer_.resize(static_cast<std::size_t>(record_length_));
+  if (!shared_ && read_ahead()) {
+    flag_read_ = buffer_[0];
+    buffer_valid_ = true;
+    return true;
+  }
   const long long got = file_->read_at(record_offset(recno_), buffer_.data(), buffer_.size());
   if (got != static_cast<long long>(buffer_.size())) {
     blank_buffer();
@@ -456,13 +494,18 @@ bool Table::recall() {
 bool Table::flush_record() {
   if (!buffer_changed_ || !open_) return true;
   buffer_changed_ = false;
-  if (file_->write_at(record_offset(recno_), buffer_.data(), buffer_.size()) != static_cast<long long>(buffer_.size()))
+  if (file_->write_at(record_offset(recno_), buffer_.data(), buffer_.size()) != static_cast<long long>(buffer_.size())) {
+    forget_read_ahead();
     return io_fail(TableErrorKind::WriteError, "record " + std::to_string(recno_));
+  }
+  if (recno_ >= ahead_first_ && recno_ < ahead_first_ + ahead_count_)
+    std::memcpy(ahead_.data() + static_cast<std::size_t>(recno_ - ahead_first_) * buffer_.size(), buffer_.data(),
+                buffer_.size());
   table_written_ = true;
   flag_read_ = buffer_[0];
   const bool appended = appended_;
   appended_ = false;
-  if (observer_ && !observer_->record_written(*this, recno_, appended)) return false;
+  if (observer_ && !observer_->record_written(*this, recno_, appended)) return observer_failed();
   return true;
 }
 
@@ -648,6 +691,7 @@ bool Table::pack(const std::function<void(std::uint32_t)>& progress, std::uint32
   if (shared_) return fail(TableErrorKind::ExclusiveRequired);
   if (read_only_) return fail(TableErrorKind::WriteNotAllowed);
   if (!flush_record()) return false;
+  forget_read_ahead();
   std::string record(static_cast<std::size_t>(record_length_), ' ');
   std::uint32_t kept = 0;
   for (std::uint32_t k = 1; k <= count_; ++k) {
@@ -663,7 +707,7 @@ bool Table::pack(const std::function<void(std::uint32_t)>& progress, std::uint32
   count_ = kept;
   table_written_ = true;
   if (!write_header()) return false;
-  if (observer_ && !observer_->table_rewritten(*this)) return false;
+  if (observer_ && !observer_->table_rewritten(*this)) return observer_failed();
   return go_to(1);
 }
 
@@ -673,10 +717,11 @@ bool Table::zap() {
   if (read_only_) return fail(TableErrorKind::WriteNotAllowed);
   buffer_changed_ = false;
   appended_ = false;
+  forget_read_ahead();
   count_ = 0;
   if (!write_header()) return false;
   if (memo_ && !memo_->reset(error_)) return false;
-  if (observer_ && !observer_->table_rewritten(*this)) return false;
+  if (observer_ && !observer_->table_rewritten(*this)) return observer_failed();
   return go_to(1);
 }
 

@@ -6,7 +6,10 @@
 //
 // Invariants:
 // - Only the current record is buffered. Positioning marks the buffer
-//   invalid, so every visit reads the record from the file again.
+//   invalid, so every visit reads the record from the file again. With
+//   exclusive use nobody else can change the file, so a walk in record
+//   order reads its records ahead in blocks, which follow this open's own
+//   writes; with shared use every record is read by itself.
 // - With shared use a record is changed only while this open holds its
 //   record lock or the file lock; the changed buffer is written when the
 //   record goes cold (left, unlocked, committed, closed).
@@ -42,6 +45,9 @@ class RecordObserver {
   virtual bool record_written(Table& table, std::uint32_t recno, bool appended) = 0;
   // The table was packed or zapped: every record number may have changed.
   virtual bool table_rewritten(Table& table) = 0;
+  // Why the last call above returned false (an index that could not be
+  // locked, read or written); the table reports it as its own error.
+  virtual TableError failure() const { return TableError(); }
 };
 
 struct OpenOptions {
@@ -155,8 +161,11 @@ class Table {
  private:
   Table(FileSystem& fs, std::string file_name);
   bool fail(TableErrorKind kind, std::string detail = {}, int os_code = 0);
+  bool observer_failed();
   bool io_fail(TableErrorKind kind, std::string detail);
   bool ensure_buffer();
+  bool read_ahead();
+  void forget_read_ahead() { ahead_count_ = 0; }
   void blank_buffer();
   bool writable_check();
   void mark_changed();
@@ -190,6 +199,15 @@ class Table {
   char flag_read_ = ' ';        // deletion flag as read: ' ', '*', 'D' or 'E'
   bool header_pending_ = false;  // a header write is owed (exclusive appends)
   bool table_written_ = false;   // written since the last flush to disk
+
+  // Exclusive use: the records read ahead (ahead_count_ of them from
+  // ahead_first_), and how many records in a row were read one after
+  // another, ending at last_read_.
+  std::string ahead_;
+  std::uint32_t ahead_first_ = 0;
+  std::uint32_t ahead_count_ = 0;
+  std::uint32_t last_read_ = 0;
+  std::uint32_t in_a_row_ = 0;
 
   std::vector<std::uint32_t> locked_;
   bool file_locked_ = false;
