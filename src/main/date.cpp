@@ -57,7 +57,9 @@ Date Date::from_ymd(int year, int month, int day) {
   return Date(to_day_number(year, month, day));
 }
 
-Date Date::from_day_number(std::int32_t day_number) { return Date(day_number > 0 ? day_number : 0); }
+Date Date::from_day_number(std::int32_t day_number) {
+  return Date(day_number >= kFirstDayNumber && day_number <= kLastDayNumber ? day_number : 0);
+}
 
 Date Date::from_dtos(std::string_view text) {
   int y = 0, m = 0, d = 0;
@@ -91,6 +93,10 @@ std::string Date::dtoc() const {
   return buf;
 }
 
-Date Date::plus_days(int days) const { return empty() ? Date() : Date(day_number_ + days); }
+Date Date::plus_days(int days) const {
+  if (empty()) return Date();
+  const std::int64_t day = static_cast<std::int64_t>(day_number_) + days;
+  return day >= kFirstDayNumber && day <= kLastDayNumber ? Date(static_cast<std::int32_t>(day)) : Date();
+}
 
 }  // namespace intra

@@ -342,6 +342,40 @@ TEST(KeyExpression, StrAndDtosWriteWhatTableFieldsHold) {
   }
 }
 
+// An input of the key-expression fuzz target: a date moved past 31
+// December 9999 ("(DATA)+ DATA+ALLTRIM(NAZWA)-MAG ... +ILOSC-CENA" on a
+// record of large numbers) gave a five-digit year, a DTOS of nine bytes
+// and a date key that did not read back. Dates end at the years four
+// digits write: moving off either end gives the empty date.
+TEST(KeyExpression, DateArithmeticOffTheCalendarGivesTheEmptyDate) {
+  const Date first = Date::from_ymd(1, 1, 1);
+  const Date last = Date::from_ymd(9999, 12, 31);
+  ASSERT_EQ(first.day_number(), Date::kFirstDayNumber);
+  ASSERT_EQ(last.day_number(), Date::kLastDayNumber);
+  const ValueCase cases[] = {
+      {"last + 0", Value(last)},
+      {"DTOS(last)", Value("99991231")},
+      {"last + 1", Value(Date())},
+      {"DTOS(last + 1)", Value("        ")},
+      {"1 + last", Value(Date())},
+      {"DTOS(d + 6761000)", Value("        ")},
+      {"first - 0", Value(first)},
+      {"DTOS(first)", Value("00010101")},
+      {"first - 1", Value(Date())},
+      {"DTOS(first - 9999999)", Value("        ")},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    FakeRecord record;
+    record.date("FIRST", first).date("LAST", last).date("D", Date::from_ymd(2024, 5, 31));
+    EXPECT_EQ(shown(evaluate_clean(c.text, record)), shown(c.expected));
+  }
+  EXPECT_TRUE(Date::from_day_number(Date::kLastDayNumber + 1).empty());
+  EXPECT_TRUE(Date::from_day_number(Date::kFirstDayNumber - 1).empty());
+  EXPECT_TRUE(last.plus_days(1).empty());
+  EXPECT_EQ(last.plus_days(-1), Date::from_ymd(9999, 12, 30));
+}
+
 // The Polish letters of code page 852 and every other byte keep their
 // values; only a-z become capitals.
 TEST(KeyExpression, UpperChangesOnlyTheLettersAToZ) {
