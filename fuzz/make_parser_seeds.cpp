@@ -8,6 +8,9 @@
 //
 // Folders: memory_variable, ini, key_expression, viewer, renderer, pdf.
 // The run clock is virtual, so the same sources give the same seed bytes.
+// Inputs that once broke a target (found-*) are kept beside the seeds and
+// never rewritten here; each also has its regression test in the test
+// suite of its subsystem.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -192,7 +192,7 @@ void CairoPrinter::apply_font() {
 }
 
 int CairoPrinter::draw_text(int x, int y, std::string_view text) {
-  const int width = char_width_ * static_cast<int>(text.size());
+  const int width = width_of(char_width_, text.size());
   if (!cr_) return width;
   const double baseline = y - descent_;
   cairo_move_to(cr_, x, baseline);

@@ -1,5 +1,7 @@
 #include "print/win32_printer.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "print/cairo_printer.h"
@@ -83,8 +85,19 @@ void Win32Printer::SetPen(int style, int width, int colour) {
 
 void Win32Printer::TextOut(std::string_view text) {
   if (!printing_ || text.empty()) return;
-  x_ += draw_text(x_, y_, text);
+  // A line may run far past the page's right edge (a file without line
+  // ends in a huge font): the position then stops at the largest one,
+  // still off the page, instead of wrapping round to the left.
+  const long long right = static_cast<long long>(x_) + draw_text(x_, y_, text);
+  x_ = static_cast<int>(std::clamp<long long>(right, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   drawn_ = true;
+}
+
+int Win32Printer::width_of(int char_width, std::size_t characters) {
+  if (char_width <= 0) return 0;
+  const auto largest = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  if (characters > largest / static_cast<std::size_t>(char_width)) return std::numeric_limits<int>::max();
+  return static_cast<int>(characters * static_cast<std::size_t>(char_width));
 }
 
 void Win32Printer::NewLine() {

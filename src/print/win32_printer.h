@@ -15,6 +15,7 @@
 // Invariants: geometry and font are known only after Create() returned
 // true; drawing happens only between a successful StartDoc() and
 // Destroy(); Destroy() is safe to call in any state, more than once.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -141,8 +142,11 @@ class Win32Printer {
   virtual bool start_document(std::string_view document_name) = 0;
   virtual FontMetrics select_font(const PrinterFont& font) = 0;
   // Draws `text` from x with the bottom of the characters on y; returns
-  // the width drawn.
+  // the width drawn (width_of gives it for a monospaced font).
   virtual int draw_text(int x, int y, std::string_view text) = 0;
+  // The width of `characters` characters of `char_width` units each, at
+  // most the largest int: a long stretch in a huge font cannot overflow.
+  static int width_of(int char_width, std::size_t characters);
   virtual void set_pen(int style, int width, int colour) = 0;
   virtual void next_page() = 0;
   virtual void draw_bitmap(const BitmapFile& bitmap, int x, int y, int width, int height) = 0;

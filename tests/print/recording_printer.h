@@ -96,7 +96,7 @@ class RecordingPrinter final : public Win32Printer {
   }
   int draw_text(int x, int y, std::string_view text) override {
     record_->texts.push_back(PrinterRecord::Text{record_->pages, x, y, font_, std::string(text)});
-    return char_width() * static_cast<int>(text.size());
+    return width_of(char_width(), text.size());
   }
   void set_pen(int, int, int) override {}
   void next_page() override { ++record_->pages; }

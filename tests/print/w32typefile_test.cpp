@@ -349,5 +349,21 @@ TEST_F(W32TypeFileTest, FileThatCannotBeOpenedRaisesTheOpenErrorUntilTheHandlerG
   EXPECT_EQ(printer->page_lines(1), std::vector<std::string>{"Jest"});
 }
 
+// An input of the renderer's fuzz target: a stretch in a huge font (pitch 0,
+// 99999 points) is wider than any position can count; the position stops
+// at the far right, off the page, instead of wrapping round to the left,
+// and the next line starts at the margin again.
+TEST_F(W32TypeFileTest, AStretchWiderThanAnyPositionLeavesTheNextTextOffThePageAtTheRight) {
+  files.make_directory("rob");
+  print(kEsc + "(s0H" + kEsc + "(s99999V" + std::string(5000, 'x') + kEsc + "(s0B" + "yy\r\nz\r\n");
+  ASSERT_EQ(printer->texts.size(), 3u);
+  EXPECT_EQ(printer->texts[0].x, kLeft);
+  EXPECT_EQ(printer->texts[1].text, "yy");
+  EXPECT_GE(printer->texts[1].x, printer->caps.page_width);
+  EXPECT_EQ(printer->texts[2].text, "z");
+  EXPECT_EQ(printer->texts[2].x, kLeft);
+  EXPECT_EQ(printer->texts[2].y, kTop + kLine);
+}
+
 }  // namespace
 }  // namespace intra
