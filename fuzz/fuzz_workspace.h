@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <string_view>
 
-#include "fault_file_system.h"
 #include "main/clock.h"
 #include "storage/file_system.h"
+#include "support/fault_file_system.h"
 
 namespace intra::fuzz {
+
+using testing::FaultBudget;
+using testing::FaultFileSystem;
 
 class Workspace {
  public:

@@ -111,7 +111,9 @@ bool rebuild_structure(const StructureRebuild& r, CallSite caller) {
   if (!append_back(r)) give_up(r.path);
   if (r.build_indexes && !r.build_indexes()) give_up(r.path);
   DBSELECTAREA(r.area);
-  DBCOMMIT();
+  // The records are in the new table for good before their copy goes: a
+  // commit that fails keeps xxx.dbf.
+  if (!DBCOMMIT()) give_up(r.path);
   erase_copy(fs);
   if (r.stay_exclusive) return true;
 

@@ -25,11 +25,14 @@ namespace intra {
 
 class PrinterOutput {
  public:
-  // Points printer output at `file`, created or emptied; false (and no
-  // file) when it cannot be opened.
+  // Points printer output at `file`, created or emptied. A file that cannot
+  // be created is a "Create error" for the run's error handler (Retry tries
+  // again); false (and no file) when it was not retried.
   bool open_file(std::string_view file, FileSystem& fs = file_system());
   // Writes what is buffered and closes the file; false when a write failed
-  // at any time since the file was opened.
+  // at any time since the file was opened. A failed write is a "Write
+  // error" for the run's error handler when it happens (Retry writes the
+  // rest again; anything else gives the file up, as far as it got).
   bool close_file();
   bool has_file() const { return file_ != nullptr; }
 
@@ -48,6 +51,7 @@ class PrinterOutput {
   bool flush();
 
   std::unique_ptr<File> file_;
+  std::string name_;
   std::uint64_t written_ = 0;
   std::string pending_;
   bool failed_ = false;

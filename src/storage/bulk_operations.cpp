@@ -163,7 +163,14 @@ bool append_records(WorkArea& target, std::string_view file, AppendMatch match) 
       ok = false;
       break;
     }
-    const bool deleted = source->deleted();
+    bool deleted = false;
+    if (!target.engine([&] {
+          deleted = source->deleted();
+          return source->error();
+        })) {
+      ok = false;
+      break;
+    }
     if (deleted && !show_deleted) continue;
     if (!append_waiting(target, match)) {
       if (match == AppendMatch::SameTypeOnly && target.owner().network_error()) continue;

@@ -68,6 +68,10 @@ class FileSystem {
   virtual std::vector<DirectoryEntry> list(std::string_view dos_pattern, bool with_directories = false) const = 0;
   virtual bool remove(std::string_view dos_path) = 0;
   virtual bool rename(std::string_view from, std::string_view to) = 0;
+  // Puts `from` in the place of `to` in one step, replacing an existing
+  // `to`: an open of `to` finds either the old file whole or the new one
+  // whole, never a mixture or nothing. Both names in one directory.
+  virtual bool replace(std::string_view from, std::string_view to) = 0;
   virtual bool copy(std::string_view from, std::string_view to) = 0;
   // Creates a directory and any missing parents.
   virtual bool make_directory(std::string_view dos_path) = 0;
@@ -87,6 +91,7 @@ class PosixFileSystem final : public FileSystem {
   std::vector<DirectoryEntry> list(std::string_view dos_pattern, bool with_directories = false) const override;
   bool remove(std::string_view dos_path) override;
   bool rename(std::string_view from, std::string_view to) override;
+  bool replace(std::string_view from, std::string_view to) override;
   bool copy(std::string_view from, std::string_view to) override;
   bool make_directory(std::string_view dos_path) override;
   std::unique_ptr<File> open(std::string_view dos_path, OpenMode mode) override;

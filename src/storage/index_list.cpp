@@ -216,10 +216,16 @@ bool IndexList::record_written(Table&, std::uint32_t recno, bool appended) {
 }
 
 bool IndexList::rebuild_all() {
-  bool ok = true;
-  for (Entry& e : entries_)
-    if (!e.file->rebuild(bulk_source(e))) ok = fail(e.file->error());
-  return ok;
+  TableError first;
+  for (Entry& e : entries_) {
+    error_ = TableError();
+    // A table read that fails ends the build's keys early (the error is
+    // kept in error_): the index then holds only part of the table.
+    if (!e.file->rebuild(bulk_source(e))) error_ = e.file->error();
+    if (error_ && !first) first = error_;
+  }
+  error_ = first;
+  return !first;
 }
 
 bool IndexList::zap_all() {

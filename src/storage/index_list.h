@@ -72,6 +72,7 @@ class IndexList final : public RecordObserver {
   void before_first_change(Table& table) override;
   bool record_written(Table& table, std::uint32_t recno, bool appended) override;
   bool table_rewritten(Table& table) override;
+  TableError failure() const override { return error_; }
 
  private:
   bool fail(const TableError& e);

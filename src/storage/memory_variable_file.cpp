@@ -124,32 +124,50 @@ int share_failure_code(ShareResult result, const File& file) {
   return result == ShareResult::Conflict ? kSharingViolation : dos_error_code(file.os_error());
 }
 
+// What a file of the save or the restore is opened for.
+enum class Use {
+  Restore,   // read; shared with other readers, which keeps savers out
+  Hold,      // the file a save replaces: held alone, its bytes untouched
+  WriteNew,  // the new contents of a save: held alone and emptied
+};
+
 // Opens `name` and takes its share mode; on failure fills `error` with the
-// create or open error and returns nullptr.
-std::unique_ptr<File> open_held(FileSystem& fs, const std::string& name, bool for_saving, RunError& error) {
-  const char* text = for_saving ? "Create error" : "Open error";
-  const int general = for_saving ? 20 : 21;
-  const int code = for_saving ? 2006 : 2005;
-  // Saving opens without emptying: the file is emptied only once the
-  // exclusive share mode is ours, so a save that collides with another
-  // holder leaves that holder's file whole.
-  auto file = fs.open(name, for_saving ? OpenMode::Create : OpenMode::Read);
+// create or open error (about `shown`, the file the user knows) and
+// returns nullptr.
+std::unique_ptr<File> open_held(FileSystem& fs, const std::string& name, Use use, const std::string& shown,
+                                RunError& error) {
+  const bool saving = use != Use::Restore;
+  const char* text = saving ? "Create error" : "Open error";
+  const int general = saving ? 20 : 21;
+  const int code = saving ? 2006 : 2005;
+  const OpenMode mode = use == Use::Restore ? OpenMode::Read : use == Use::Hold ? OpenMode::ReadWrite : OpenMode::Create;
+  auto file = fs.open(name, mode);
   if (!file) {
-    error = file_error(text, general, code, dos_error_code(fs.last_error()), name);
+    error = file_error(text, general, code, dos_error_code(fs.last_error()), shown);
     return nullptr;
   }
   // Saving holds the file alone; restoring shares it with other readers,
   // which keeps out every saver (a saver needs it exclusively).
-  const ShareResult share = take_share_mode(*file, for_saving);
+  const ShareResult share = take_share_mode(*file, saving);
   if (share != ShareResult::Granted) {
-    error = file_error(text, general, code, share_failure_code(share, *file), name);
+    error = file_error(text, general, code, share_failure_code(share, *file), shown);
     return nullptr;
   }
-  if (for_saving && !file->truncate(0)) {
-    error = file_error(text, general, code, dos_error_code(file->os_error()), name);
+  // Emptied only once the exclusive share mode is ours, so that a save
+  // colliding with another holder leaves that holder's file whole.
+  if (use == Use::WriteNew && !file->truncate(0)) {
+    error = file_error(text, general, code, dos_error_code(file->os_error()), shown);
     return nullptr;
   }
   return file;
+}
+
+// Where a save writes the new contents before they take the file's place:
+// the name with its last character replaced by '$' ("parametr.me$").
+std::string new_contents_name(const std::string& name) {
+  std::string scratch = name;
+  scratch.back() = '$';
+  return scratch;
 }
 
 // How many value bytes follow a header: none for a type we do not know.
@@ -262,15 +280,35 @@ bool MVSAVE(std::string_view file, std::string_view mask, bool include, bool ext
             FileSystem& fs) {
   if (extended) return false;
   const std::string name = memory_file_name(file);
+  const std::string scratch = new_contents_name(name);
   const std::string image = memory_variable_image(vars, mask, include);
+  // The file is held alone from the start of the save to its end, as every
+  // program of the system saves it, so another saver or a reader meets the
+  // create or open error as before. The new contents are written beside it
+  // and forced to disk, and only then put in its place in one step: a save
+  // that fails half-way (a full disk, a write error) leaves the previous
+  // file whole, never cut short or empty.
   return retry_until_done([&](RunError& error) {
-    const std::unique_ptr<File> out = open_held(fs, name, true, error);
-    if (!out) return false;
-    if (out->write_at(0, image.data(), image.size()) != static_cast<long long>(image.size()) || !out->sync()) {
-      error = file_error("Write error", 24, 0, dos_error_code(out->os_error()), name);
+    std::unique_ptr<File> held;
+    if (fs.exists(name) && !(held = open_held(fs, name, Use::Hold, name, error))) return false;
+    // A scratch file that is there already belongs to another save under
+    // way (or one that ended half-way); this save removes only its own.
+    const bool scratch_there = fs.exists(scratch);
+    std::unique_ptr<File> out = open_held(fs, scratch, Use::WriteNew, name, error);
+    if (!out) {
+      if (!scratch_there) fs.remove(scratch);
       return false;
     }
-    return true;  // closing the file gives up the share mode
+    auto give_up = [&](int os_code) {
+      error = file_error("Write error", 24, 0, dos_error_code(os_code), name);
+      out.reset();
+      fs.remove(scratch);
+      return false;
+    };
+    if (out->write_at(0, image.data(), image.size()) != static_cast<long long>(image.size()) || !out->sync())
+      return give_up(out->os_error());
+    if (!fs.replace(scratch, name)) return give_up(fs.last_error());
+    return true;  // closing the files gives up the share modes
   });
 }
 
@@ -281,7 +319,7 @@ bool MVRESTORE(std::string_view file, bool additive, bool extended, std::string_
   std::vector<StoredVariable> records;
   const bool read = retry_until_done([&](RunError& error) {
     records.clear();
-    const std::unique_ptr<File> in = open_held(fs, name, false, error);
+    const std::unique_ptr<File> in = open_held(fs, name, Use::Restore, name, error);
     if (!in) return false;
     return RecordReader(*in, name).read_all(records, error);
   });

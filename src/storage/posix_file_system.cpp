@@ -166,6 +166,12 @@ bool PosixFileSystem::rename(std::string_view from, std::string_view to) {
   return false;
 }
 
+bool PosixFileSystem::replace(std::string_view from, std::string_view to) {
+  if (::rename(resolve(from).c_str(), resolve(to).c_str()) == 0) return true;
+  last_error_ = errno;
+  return false;
+}
+
 bool PosixFileSystem::copy(std::string_view from, std::string_view to) {
   std::error_code ec;
   fs::copy_file(resolve(from), resolve(to), fs::copy_options::overwrite_existing, ec);

@@ -331,9 +331,12 @@ bool Table::ensure_buffer() {
   }
   const long long got = file_->read_at(record_offset(recno_), buffer_.data(), buffer_.size());
   if (got != static_cast<long long>(buffer_.size())) {
+    // The buffer shows a blank record, but stays unread: every later look
+    // at this record reads it again and meets the failure again, rather
+    // than taking the blank for the record's contents.
     blank_buffer();
     flag_read_ = ' ';
-    buffer_valid_ = true;
+    buffer_valid_ = false;
     return got < 0 ? io_fail(TableErrorKind::ReadError, "record " + std::to_string(recno_))
                    : fail(TableErrorKind::ReadError, "record " + std::to_string(recno_) + " is cut short");
   }

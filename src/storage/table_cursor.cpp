@@ -13,7 +13,14 @@ bool TableCursor::set_order(int order) {
   return true;
 }
 
-bool TableCursor::hidden() { return deleted_hidden_ && table_.deleted(); }
+// Whether the current record is hidden. A record that cannot be read is
+// not hidden, and the read error stays in error() for the caller.
+bool TableCursor::hidden() {
+  if (!deleted_hidden_) return false;
+  const bool deleted = table_.deleted();
+  if (table_.error()) error_ = table_.error();
+  return deleted;
+}
 
 bool TableCursor::to_end() {
   eof_ = true;
@@ -38,7 +45,7 @@ bool TableCursor::settle_in_index(bool forward) {
   NtxIndex& index = controlling();
   while (index.on_key()) {
     if (!arrive(index.current_recno())) return false;
-    if (!hidden()) return true;
+    if (!hidden()) return !error_;
     if (!(forward ? index.next() : index.prev()) && index.error()) return fail(index.error());
   }
   return false;
@@ -79,7 +86,7 @@ bool TableCursor::go_bottom() {
   if (order_ == 0) {
     for (std::uint32_t n = table_.record_count(); n >= 1; --n) {
       if (!arrive(n)) return false;
-      if (!hidden()) return true;
+      if (!hidden()) return !error_;
     }
     bof_ = true;
     return to_end();
@@ -100,12 +107,12 @@ bool TableCursor::skip_natural(bool forward) {
       if (!arrive(table_.recno() + 1)) return false;
     } while (!table_.at_phantom() && hidden());
     eof_ = table_.at_phantom();
-    return true;
+    return !error_;
   }
   const std::uint32_t start = table_.recno();
   for (std::uint32_t n = start; n > 1;) {
     if (!arrive(--n)) return false;
-    if (!hidden()) return true;
+    if (!hidden()) return !error_;
   }
   // Nothing visible before: back where the step began, at the beginning.
   if (!arrive(start)) return false;

@@ -48,9 +48,9 @@ bool WorkArea::open(FileSystem& fs, std::string_view file, std::string_view alia
   indexes_ = std::make_unique<IndexList>(*table_, alias_);
   cursor_ = std::make_unique<TableCursor>(*table_, *indexes_);
   context_ = std::make_unique<RecordContext>(table_->fields(), alias_);
-  found_ = false;
-  prepare_cursor();
-  cursor_->go_top();
+  // A first record that cannot be read goes to the error handler like any
+  // other positioning: the table is open all the same.
+  go_top();
   return true;
 }
 
@@ -222,20 +222,16 @@ bool WorkArea::recall() {
 
 bool WorkArea::pack() {
   if (!in_use()) return false;
-  const bool ok = engine([&] {
-    if (!table_->pack()) return table_->error();
-    return indexes_->error();
-  });
+  // A failure of the indexes' rebuild is the table's error too.
+  const bool ok = engine([&] { return table_->pack() ? TableError() : table_->error(); });
   go_top();
   return ok;
 }
 
 bool WorkArea::zap() {
   if (!in_use()) return false;
-  const bool ok = engine([&] {
-    if (!table_->zap()) return table_->error();
-    return indexes_->error();
-  });
+  // A failure of the indexes' rebuild is the table's error too.
+  const bool ok = engine([&] { return table_->zap() ? TableError() : table_->error(); });
   go_top();
   return ok;
 }

@@ -31,6 +31,7 @@ class WatchedFileSystem final : public FileSystem {
     return real_.remove(p);
   }
   bool rename(std::string_view from, std::string_view to) override { return real_.rename(from, to); }
+  bool replace(std::string_view from, std::string_view to) override { return real_.replace(from, to); }
   bool copy(std::string_view from, std::string_view to) override { return real_.copy(from, to); }
   bool make_directory(std::string_view p) override { return real_.make_directory(p); }
   std::unique_ptr<File> open(std::string_view p, OpenMode mode) override {

@@ -129,10 +129,12 @@ TEST_F(MainFixture, FirstStartWritesTheParameterFileWithTheTaxRates) {
     std::vector<DirectoryEntry> list(std::string_view p, bool d) const override { return real.list(p, d); }
     bool remove(std::string_view p) override { return real.remove(p); }
     bool rename(std::string_view a, std::string_view b) override { return real.rename(a, b); }
+    bool replace(std::string_view a, std::string_view b) override { return real.replace(a, b); }
     bool copy(std::string_view a, std::string_view b) override { return real.copy(a, b); }
     bool make_directory(std::string_view p) override { return real.make_directory(p); }
     std::unique_ptr<File> open(std::string_view p, OpenMode m) override {
-      if (p == "parametr.mem" && m != OpenMode::Read) ++parameter_saves;
+      // Every save writes the new contents beside the file first.
+      if (p == "parametr.me$" && m != OpenMode::Read) ++parameter_saves;
       return real.open(p, m);
     }
     int last_error() const override { return real.last_error(); }

@@ -119,6 +119,7 @@ class FaultyFileSystem final : public FileSystem {
   std::vector<DirectoryEntry> list(std::string_view pattern, bool dirs) const override { return real_.list(pattern, dirs); }
   bool remove(std::string_view p) override { return real_.remove(p); }
   bool rename(std::string_view a, std::string_view b) override { return real_.rename(a, b); }
+  bool replace(std::string_view a, std::string_view b) override { return real_.replace(a, b); }
   bool copy(std::string_view a, std::string_view b) override { return real_.copy(a, b); }
   bool make_directory(std::string_view p) override { return real_.make_directory(p); }
   std::unique_ptr<File> open(std::string_view p, OpenMode mode) override {
