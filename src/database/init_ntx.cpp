@@ -29,6 +29,7 @@ void close_areas(std::initializer_list<int> numbers) {
 
 bool run_index_rebuild(const std::function<bool()>& open_tables) {
   PublicVariables& vars = publics();
+  vars.set("BYLO_INDEKSOWANIE", true);
   switch_on_remark_fields();       // 1
   report_unfinished_month_close();  // 2
   RebuildRun run;
@@ -43,29 +44,43 @@ bool run_index_rebuild(const std::function<bool()>& open_tables) {
   set_print_file();
   trim_operator_names();  // 7
 
-  close_areas({19, 22});  // 8
+  // 8: the auxiliary tables of the working directory.
+  payment_orders();
+  if (!packaging() || !barcode_register() || !exchange_rates() || !supplier_list()) return false;
+  close_areas({19, 22});
 
   if (!rebuild_stock(run)) return false;  // 9
 
-  if (!rebuild_currency_table(run)) return false;  // 10
+  // 10: foreign item names, batches, the month's currency table.
+  if (!foreign_names()) return false;
+  batches();
+  if (!rebuild_currency_table(run)) return false;
 
-  if (!rebuild_customer_register(run)) return false;  // 11
-  if (!rebuild_other_registers(run)) return false;
+  if (!rebuild_customer_register(run)) return false;  // 11.1, 11.2
+  customer_transfer();                                // 11.3
+  if (!rebuild_other_registers(run)) return false;    // 11.4 to 11.6
+  discount_table_merge();                             // 12
 
   NOWE_DD();  // 13: the callers go on after its message
   create_settlement_scratch();
 
   if (!rebuild_document_lines(run) || !rebuild_document_headers(run)) return false;  // 14
   if (!rebuild_document_kinds(run)) return false;                                   // 15
+  if (!orders_and_advance_invoices()) return false;                                 // 16
   rebuild_settlements(run);                                                         // 17
   if (!rebuild_settlement_journal(run)) return false;                               // 18
   if (!rebuild_chart_of_accounts(run)) return false;                                // 19
 
-  excise_counters_at_rebuild();  // 20
+  // 20: consignment notes and label texts, the price-checker list, the
+  // excise counters.
+  consignment_notes_and_labels();
+  if (!price_checker_list()) return false;
+  excise_counters_at_rebuild();
 
   set_print_file();  // 21
   if (!open_tables()) return false;
 
+  rotate_operator_log();  // 22
   return true;
 }
 

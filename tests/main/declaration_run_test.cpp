@@ -5,80 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
-#include "database/scheduled_clock.h"
-#include "intrastat/demo_database.h"
-#include "main/public_variables.h"
 #include "main/startup/main_routine.h"
-#include "screen/console.h"
-#include "screen/key_codes.h"
-#include "screen/virtual_terminal.h"
-#include "storage/table.h"
-#include "storage/temp_directory.h"
-#include "storage/work_areas.h"
+#include "program_fixture.h"
 
 namespace intra {
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::minutes;
 
-struct DeclarationRunTest : ::testing::Test {
-  testing::ScheduledClock clock;
-  VirtualTerminal terminal{clock};
-  Console con{terminal, clock};
-  testing::TempDirectory tmp;
-  PosixFileSystem files{DosPathMapper(tmp.path(), DriveMap{tmp.path() / "drives", {}})};
-  WorkAreas areas{files};
-  Clock::Duration typed{minutes(5)};  // the start-up's messages have had their time by then
-
-  DeclarationRunTest() {
-    set_run_clock(&clock);
-    set_console(&con);
-    set_file_system(&files);
-    set_work_areas(&areas);
-    std::string error;
-    EXPECT_TRUE(make_demo_database(DemoSettings{12, 2026, 400}, error)) << error;
-  }
-  ~DeclarationRunTest() override {
-    publics().clear();
-    set_work_areas(nullptr);
-    set_file_system(nullptr);
-    set_console(nullptr);
-    set_run_clock(nullptr);
-  }
-
-  // Keys typed one after another, 100 ms apart.
-  void press(std::initializer_list<int> keys) {
-    for (int key : keys) {
-      typed += milliseconds(100);
-      terminal.type_after(typed - clock.elapsed(), {key});
-    }
-  }
-  void enter(int times) {
-    for (int i = 0; i < times; ++i) press({key::kEnter});
-  }
-  // The field cleared and typed anew.
-  void type(const std::string& text) {
-    press({key::kHome, key::kCtrlY});
-    for (unsigned char c : text) press({c});
-    press({key::kEnter});
-  }
-
-  std::string bytes(const std::string& name) const {
-    std::ifstream in(files.resolve(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string station_map() {
-    TableError error;
-    auto firma = Table::open(files, "firma", OpenOptions{true, true}, error);
-    if (!firma || !firma->go_to(1)) return "<no firma: " + error.message() + ">";
-    return firma->get(firma->field_index("ST")).text();
-  }
+struct DeclarationRunTest : ::testing::Test, testing::ProgramFixture {
   static int count(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
