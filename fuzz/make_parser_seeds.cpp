@@ -6,7 +6,8 @@
 //
 //   build-fuzz/fuzz/make_parser_seeds fuzz/corpus
 //
-// Folders: memory_variable, ini, key_expression, viewer, renderer, pdf.
+// Folders: memory_variable, ini, key_expression, viewer, renderer, pdf,
+// bitmap.
 // The run clock is virtual, so the same sources give the same seed bytes.
 // Inputs that once broke a target (found-*) are kept beside the seeds and
 // never rewritten here; each also has its regression test in the test
@@ -25,6 +26,7 @@
 #include "main/date.h"
 #include "main/public_variables.h"
 #include "main/value.h"
+#include "print/bitmap_bytes.h"
 #include "screen/key_codes.h"
 #include "storage/field_codec.h"
 #include "storage/memory_variable_file.h"
@@ -215,6 +217,26 @@ void pdf_seeds(const fs::path& dir) {
   write_seed(dir, "empty", "");
 }
 
+// ------------------------------------------------------------------- bitmaps
+
+void bitmap_seeds(const fs::path& dir) {
+  using testing::bitmap_bytes;
+  const std::string two_colours = std::string("\0\0\0\0\xff\xff\xff\0", 8);
+  // 1 bit: 10 x 2, rows padded to 4 bytes.
+  write_seed(dir, "one-bit", bitmap_bytes(10, 2, 1, two_colours, std::string("\xaa\x40\0\0\x55\x80\0\0", 8)));
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += std::string{static_cast<char>(i * 16), static_cast<char>(255 - i * 16), 0, 0};
+  write_seed(dir, "four-bit", bitmap_bytes(3, 2, 4, sixteen, std::string("\x12\x30\0\0\x45\x60\0\0", 8)));
+  write_seed(dir, "eight-bit", bitmap_bytes(2, 2, 8, sixteen, std::string("\x01\x0f\0\0\x07\x03\0\0", 8)));
+  write_seed(dir, "twenty-four-bit", testing::black_line_bitmap(5));
+  std::string top_down = bitmap_bytes(2, 1, 32, "", std::string("\x10\x20\x30\x00\x40\x50\x60\x00", 8));
+  testing::put32(top_down, 22, static_cast<std::uint32_t>(-1));  // height -1: rows from the top
+  write_seed(dir, "thirty-two-bit-top-down", top_down);
+  std::string wrong_size = testing::black_line_bitmap(3);
+  testing::put32(wrong_size, 2, 7);
+  write_seed(dir, "wrong-size", wrong_size);
+}
+
 }  // namespace
 }  // namespace intra::fuzz
 
@@ -231,5 +253,6 @@ int main(int argc, char** argv) {
   viewer_seeds(root / "viewer");
   renderer_seeds(root / "renderer");
   pdf_seeds(root / "pdf");
+  bitmap_seeds(root / "bitmap");
   return 0;
 }

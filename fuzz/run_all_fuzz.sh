@@ -29,6 +29,7 @@ declare -A corpus_of=(
   [viewer_fuzz]=viewer
   [renderer_fuzz]=renderer
   [pdf_fuzz]=pdf
+  [bitmap_fuzz]=bitmap
 )
 # The longest input of the targets whose seeds are small: room for records,
 # lines and blocks longer than the seeds'. The others take their longest
@@ -40,8 +41,10 @@ declare -A max_len_of=(
   [viewer_fuzz]=8192
   [renderer_fuzz]=8192
   [pdf_fuzz]=8192
+  [bitmap_fuzz]=8192
 )
-all_targets=(table_fuzz index_fuzz memory_variable_fuzz ini_fuzz key_expression_fuzz viewer_fuzz renderer_fuzz pdf_fuzz)
+all_targets=(table_fuzz index_fuzz memory_variable_fuzz ini_fuzz key_expression_fuzz viewer_fuzz renderer_fuzz pdf_fuzz
+             bitmap_fuzz)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 for t in "${targets[@]}"; do
