@@ -337,17 +337,20 @@ void PrivateSpooler::stop_daemon() {
   if (pid_ <= 0) return;
   ::kill(-pid_, SIGTERM);
   const Clock::time_point deadline = Clock::now() + kStopLimit;
-  int status = 0;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
-    if (Clock::now() >= deadline) {
-      ::kill(-pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
+  // Its end is waited for without reaping it, so that its process id, and
+  // with it the group's, cannot be given to another process before the
+  // rest of the group (a backend mid-job) is ended too.
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid_)
       break;
-    }
+    if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(kPoll);
   }
-  // Anything of its group still there (a backend mid-job) goes too.
   ::kill(-pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
   pid_ = -1;
 }
 
