@@ -53,6 +53,7 @@ bool write_file(const std::string& name, const std::string& text) {
 
 void write_export() {
   const std::string scratch = "ROB\\WERYFI" + aux::station_suffix() + ".TXT";
+  if (!file_system().is_directory("ROB")) file_system().make_directory("ROB");
   if (write_file(scratch, export_text())) file_system().copy(scratch, "WERYFIKA\\TOWARY.TXT");
 }
 

@@ -1,6 +1,7 @@
 // The auxiliary tables of the rebuild: payment orders and their archive,
-// batches, packaging, the small indexed tables, the advance invoices' rate
-// change, consignment notes and the operator log.
+// batches, packaging, the small indexed tables, the customer transfer, the
+// discount table merge, the advance invoices' rate change, the
+// price-checker list, consignment notes and the operator log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -223,6 +224,100 @@ TEST_F(AuxTablesTest, ConsignmentNotesAndLabelsAreMadeWithTheirDirectories) {
   EXPECT_GT(FIELDPOS("SZYLD2"), 0);
   DBCLOSEAREA();
   EXPECT_EQ(column("zebra", "RODZAJ"), std::vector<std::string>{"X"});
+}
+
+// --- customers, discounts
+
+// The company record open in area 1 under the name given.
+void open_company(AuxTablesTest& t, const std::string& name) {
+  t.table("firma", {{"NODB", 'C', 30, 0}, {"NODB1", 'C', 30, 0}}, {{Value(name), Value("")}});
+  DBSELECTAREA(1);
+  ASSERT_TRUE(DBUSEAREA("firma", "firma", true));
+}
+
+TEST_F(AuxTablesTest, NewSevenDigitCustomersOfZooJoinZoOnce) {
+  open_company(*this, "KLAMORA HURT");
+  table("24\\05\\zo", {{"ODB", 'C', 8, 0}, {"NODB", 'C', 30, 0}, {"RABAT", 'N', 6, 2}},
+        {{Value("1234567 "), Value("ZNANY")}});
+  DBSELECTAREA(3);
+  ASSERT_TRUE(DBUSEAREA("24\\05\\zo", "zo", false));
+  ASSERT_TRUE(DBCREATEINDEX("24\\05\\zo", "odb"));
+  table("zoo", {{"ODB", 'C', 8, 0}, {"NODB", 'C', 30, 0}, {"MODB", 'C', 20, 0}, {"RABAT", 'N', 6, 2}},
+        {{Value("1234567"), Value("INNY OPIS")}, {Value("7654321"), Value("NOWY"), Value("RADOM"), Value(5.0)},
+         {Value("12345"), Value("ZA KROTKI")}, {Value("765432A"), Value("LITERA")}});
+  customer_transfer();
+  EXPECT_EQ(SELECT(), 3);
+  EXPECT_EQ(RECNO(), 1u);
+  DBCLOSEAREA();
+  EXPECT_EQ(column("24\\05\\zo", "ODB"), (std::vector<std::string>{"1234567", "7654321"}));
+  EXPECT_EQ(column("24\\05\\zo", "NODB"), (std::vector<std::string>{"ZNANY", "NOWY"}));
+  EXPECT_EQ(column("24\\05\\zo", "RABAT"), (std::vector<std::string>{"0.00", "0.00"}));  // character fields only
+  // The file is consumed, so the next rebuild adds nothing.
+  EXPECT_FALSE(exists("zoo.dbf"));
+  EXPECT_TRUE(exists("zoo_.dbf"));
+}
+
+TEST_F(AuxTablesTest, TheDiscountMergeKeepsTheFirstRecordOfEveryKeyOnlyWithThree) {
+  files.make_directory("hlp");
+  table("hlp\\rabat", {{"ODB", 'C', 8, 0}, {"MAG", 'C', 1, 0}, {"INDEKS", 'C', 8, 0}, {"RABAT", 'N', 6, 2}},
+        {{Value("K2"), Value("1"), Value("A"), Value(5.0)},
+         {Value("K1"), Value("1"), Value("A"), Value(3.0)},
+         {Value("K2"), Value("1"), Value("A"), Value(7.0)},
+         {Value("K1"), Value("2"), Value("A"), Value(1.0)}});
+  discount_table_merge();
+  EXPECT_EQ(records("hlp\\rabat"), 4u);  // without the argument "3" nothing happens
+  publics().set("WWW", Value("3"));
+  discount_table_merge();
+  EXPECT_EQ(column("hlp\\rabat", "ODB"), (std::vector<std::string>{"K1", "K1", "K2"}));
+  EXPECT_EQ(column("hlp\\rabat", "RABAT"), (std::vector<std::string>{"3.00", "1.00", "5.00"}));
+  EXPECT_EQ(key_of("hlp\\rabat.ntx"), std::vector<std::string>{"odb+mag+indeks"});
+}
+
+// --- price-checker list
+
+struct PriceCheckerTest : AuxTablesTest {
+  PriceCheckerTest() {
+    touch("WERYFIKA.NEW");
+    touch("ALT_W.TXT");
+    date_file("ALT_W.TXT", today().plus_days(-1));
+    table("24\\05\\as",
+          {{"MAG", 'C', 1, 0}, {"INDEKS", 'C', 8, 0}, {"NAZWA", 'C', 30, 0}, {"KOD13", 'C', 13, 0},
+           {"CENA2", 'N', 10, 2}, {"ILOSC", 'N', 10, 2}},
+          {{Value("1"), Value("A1"), Value("KAWA"), Value("5901234123457"), Value(18.4), Value(-2.0)},
+           {Value("1"), Value("A2"), Value("BEZ KODU"), Value(""), Value(3.0), Value(1.0)},
+           {Value("1"), Value("A3"), Value("HERBATA"), Value("5900000000017"), Value(0.0), Value(1.0)},
+           {Value("2"), Value("B1"), Value("CUKIER"), Value("5900000000024"), Value(3.1), Value(7.5)}});
+    DBSELECTAREA(2);
+    EXPECT_TRUE(DBUSEAREA("24\\05\\as", "as", false));
+  }
+};
+
+TEST_F(PriceCheckerTest, TheListAndItsExportAreMadeAtMostOnceADay) {
+  EXPECT_TRUE(price_checker_list());
+  EXPECT_EQ(SELECT(), 2);
+  EXPECT_EQ(bytes("WERYFIKA\\TOWARY.TXT"),
+            "KAWA                          ;5901234123457;18.40   ;\r\n"
+            "CUKIER                        ;5900000000024;3.10    ;\r\n");
+  EXPECT_EQ(key_of("weryfika\\tow.ntx"), std::vector<std::string>{"kodpask"});
+  // The marker now carries today's date (the disk's clock is the real one:
+  // the file is given the virtual day): a second rebuild the same day
+  // leaves the list alone, the next day refreshes it.
+  date_file("ALT_W.TXT", today());
+  DBGOTO(1);
+  ASSERT_TRUE(FIELDPUT("CENA2", Value(19.0)));
+  DBCOMMIT();
+  EXPECT_TRUE(price_checker_list());
+  EXPECT_NE(bytes("WERYFIKA\\TOWARY.TXT").find(";18.40   ;"), std::string::npos);
+  on_day(today().plus_days(1));
+  EXPECT_TRUE(price_checker_list());
+  EXPECT_NE(bytes("WERYFIKA\\TOWARY.TXT").find(";19.00   ;"), std::string::npos);
+}
+
+TEST_F(PriceCheckerTest, OneWarehouseWithItsQuantitiesWhenTheMarkersSaySo) {
+  touch("WERYFIKA.MAG");
+  touch("WERYFIKA.ILO");
+  EXPECT_TRUE(price_checker_list());
+  EXPECT_EQ(bytes("WERYFIKA\\TOWARY.TXT"), "KAWA                          ;5901234123457;18.40   ;        0.00;\r\n");
 }
 
 // --- advance invoices
