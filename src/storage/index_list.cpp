@@ -94,7 +94,7 @@ KeySource IndexList::bulk_source(Entry& e) {
         state->first_in_block = state->next;
         const std::uint32_t n = std::min(per_block, state->count - state->next + 1);
         if (!table_.read_records(state->next, n, state->block) || state->block.empty()) {
-          error_ = table_.error();
+          source_error_ = table_.error();
           state->count = 0;
           return false;
         }
@@ -143,9 +143,10 @@ bool IndexList::create(std::string_view index_name, std::string_view key_text, b
   d.key_decimals = shape->decimals;
   d.unique = unique;
   d.extended_locks = table_.lock_layout().base == LockLayout::extended().base;
+  source_error_ = TableError();
   e.file = NtxIndex::create(table_.files(), file_name, d, bulk_source(e), table_.shared(), error_);
   if (!e.file) return false;
-  if (error_) return false;  // the table could not be read
+  if (source_error_) return fail(source_error_);  // the table could not be read: the index holds part of it
   entries_.push_back(std::move(e));
   return true;
 }
@@ -218,10 +219,13 @@ bool IndexList::record_written(Table&, std::uint32_t recno, bool appended) {
 bool IndexList::rebuild_all() {
   TableError first;
   for (Entry& e : entries_) {
-    error_ = TableError();
-    // A table read that fails ends the build's keys early (the error is
-    // kept in error_): the index then holds only part of the table.
-    if (!e.file->rebuild(bulk_source(e))) error_ = e.file->error();
+    source_error_ = TableError();
+    // A table read that fails ends the build's keys early: the index then
+    // holds only part of the table.
+    if (!e.file->rebuild(bulk_source(e)))
+      error_ = e.file->error();
+    else
+      error_ = source_error_;
     if (error_ && !first) first = error_;
   }
   error_ = first;

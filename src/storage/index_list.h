@@ -89,6 +89,7 @@ class IndexList final : public RecordObserver {
   std::vector<Entry> entries_;
   std::function<void(std::string_view)> sink_;
   TableError error_;
+  TableError source_error_;  // a table read that ended a bulk build's keys early
 };
 
 }  // namespace intra

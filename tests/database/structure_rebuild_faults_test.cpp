@@ -125,14 +125,22 @@ struct StructureRebuildFaults : ::testing::Test, testing::CatalogueFixture {
         break;
       case Ending::Rebuilt: {
         EXPECT_EQ(records("24\\05\\zo", {"ODB", "NAZWA", "NOWE"}), kept_new) << run;
-        EXPECT_FALSE(disk.exists("xxx.dbf")) << run;
+        // The copy stays only when the look whether another open holds it
+        // failed; it is kept as xxx01.dbf at the next rebuild.
+        if (!injected) {
+          EXPECT_FALSE(disk.exists("xxx.dbf")) << run;
+        }
         expect_index_consistent(run);
         break;
       }
       case Ending::Ended:
         ++runs_ended;
         EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny")) << run;
-        ASSERT_TRUE(disk.exists("xxx.dbf")) << run << ": the records are nowhere";
+        if (!disk.exists("xxx.dbf")) {
+          // Ended at the shared reopen: the new table holds every record.
+          EXPECT_EQ(records("24\\05\\zo", {"ODB", "NAZWA", "NOWE"}), kept_new) << run << ": the records are nowhere";
+          break;
+        }
         EXPECT_EQ(records("xxx", {"ODB", "NAZWA", "OLD"}), kept_old) << run << ": xxx.dbf lost records";
         if (!disk.exists("24\\05\\zo.dbf")) ++runs_without_table;
         break;
