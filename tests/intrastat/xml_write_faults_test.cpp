@@ -5,7 +5,10 @@
 // "Write error" naming it: a file cut short is never shown as if it were
 // the declaration. The viewer deletes an older file of the name before it
 // writes (so that the user never mistakes an old declaration for the new
-// one), so after a failure the previous file is gone by design.
+// one), so after a failure the previous file is gone by design. A file
+// that cannot be locked looks held by another program, so the viewer
+// writes under the next free name (intr_W51.xml, ...): that file is then
+// the one checked.
 #include <gtest/gtest.h>
 
 #include "declaration_fixture.h"
@@ -43,6 +46,7 @@ struct XmlWriteFaults : ::testing::Test, DeclarationFixture {
 
   // VIEW_DRUK writes the file and shows it; Esc leaves the viewer.
   void write_declaration(FileSystem& fs) {
+    for (int n = 51; n <= 99; ++n) disk.remove(other_name(n));
     write_bytes(kFile, "<?xml version=\"1.0\"?>\r\n<IST/>\r\n");  // last month's file
     handler.errors.clear();
     set_file_system(&fs);
@@ -51,20 +55,31 @@ struct XmlWriteFaults : ::testing::Test, DeclarationFixture {
     set_file_system(&files);
   }
 
-  void check([[maybe_unused]] bool injected, const std::string& run) {
-    const std::string written = disk.exists(kFile) ? bytes(kFile) : std::string();
+  static std::string other_name(int n) { return "intr_W" + std::to_string(n) + ".xml"; }
+  // The file the run wrote: the declaration's own name, or the first
+  // other name that exists.
+  std::string written_name() const {
+    for (int n = 51; n <= 99; ++n)
+      if (disk.exists(other_name(n))) return other_name(n);
+    return kFile;
+  }
+
+  void check(const std::string& run) {
+    const std::string name = written_name();
+    const std::string written = disk.exists(name) ? bytes(name) : std::string();
     if (written != whole) {
       EXPECT_FALSE(handler.errors.empty()) << run << ": " << written.size() << " of " << whole.size()
                                            << " bytes written and nothing reported";
     }
     for (const RunError& e : handler.errors) {
       EXPECT_TRUE(e.description == "Create error" || e.description == "Write error") << run << ": " << e.summary();
-      EXPECT_EQ(e.operation, kFile) << run;
+      // The file it was writing: its own name or one of the other names.
+      EXPECT_TRUE(e.operation == kFile || e.operation.rfind("intr_W", 0) == 0) << run << ": " << e.operation;
     }
   }
 };
 
-TEST_F(XmlWriteFaults, DISABLED_AFileCutShortIsReported) {
+TEST_F(XmlWriteFaults, AFileCutShortIsReported) {
   FaultBudget budget;
   FaultFileSystem faulty(disk, budget);
   for (const FaultMode& mode : kFaultModes) {
@@ -75,7 +90,7 @@ TEST_F(XmlWriteFaults, DISABLED_AFileCutShortIsReported) {
       const bool fired = budget.fired();
       const std::string struck = budget.first_strike();
       budget.disarm();
-      check(fired && struck.find(kFile) != std::string::npos, run);
+      check(run);
       if (HasFailure()) ADD_FAILURE() << run << ": first fault " << struck;
       return fired && !HasFailure();
     });
@@ -91,7 +106,7 @@ TEST_F(XmlWriteFaults, AFullDiskIsReported) {
   const std::uint64_t runs = walk_disk_space(whole.size() / 20, [&](std::uint64_t free) {
     space = DiskSpace{free};
     write_declaration(full);
-    check(space.ran_out(), std::to_string(free) + " bytes free");
+    check(std::to_string(free) + " bytes free");
     return space.ran_out() && !HasFailure();
   });
   EXPECT_GE(runs, 20u);

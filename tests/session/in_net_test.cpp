@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -72,6 +74,9 @@ const InNetCase kCases[] = {
     {"held-back company from June 2001", "0", "07.01", false, "01\\07\\as.dbf", "B R A S K O sp.", 1, kLoneMap, false,
      nullptr, nullptr, nullptr, "07.01", "07.01"},
 };
+
+// A case shows as its name in test listings and failures.
+void PrintTo(const InNetCase& c, std::ostream* out) { *out << c.name; }
 
 struct InNetCases : ::testing::TestWithParam<InNetCase> {};
 
