@@ -154,14 +154,22 @@ fs::path make_spooler_directory() {
 
 const char* job_state_name(int state) {
   switch (state) {
-    case IPP_JSTATE_PENDING: return "pending";
-    case IPP_JSTATE_HELD: return "held";
-    case IPP_JSTATE_PROCESSING: return "processing";
-    case IPP_JSTATE_STOPPED: return "stopped";
-    case IPP_JSTATE_CANCELED: return "canceled";
-    case IPP_JSTATE_ABORTED: return "aborted";
-    case IPP_JSTATE_COMPLETED: return "completed";
-    default: return "unknown";
+    case IPP_JSTATE_PENDING:
+      return "pending";
+    case IPP_JSTATE_HELD:
+      return "held";
+    case IPP_JSTATE_PROCESSING:
+      return "processing";
+    case IPP_JSTATE_STOPPED:
+      return "stopped";
+    case IPP_JSTATE_CANCELED:
+      return "canceled";
+    case IPP_JSTATE_ABORTED:
+      return "aborted";
+    case IPP_JSTATE_COMPLETED:
+      return "completed";
+    default:
+      return "unknown";
   }
 }
 
@@ -233,8 +241,7 @@ PrivateSpooler::~PrivateSpooler() {
 bool PrivateSpooler::write_configuration() {
   std::error_code ec;
   for (const char* sub : {"root", "bin/backend", "spool/tmp", "cache", "state", "log", "socket", "capture"})
-    fs::create_directories(dir_ / sub, ec);
-  if (ec) return false;
+    if (fs::create_directories(dir_ / sub, ec); ec) return false;
   // The socket's directory open to every user, as the spooler's children
   // and other users' tools need to reach it.
   fs::permissions(dir_ / "socket", fs::perms::all | fs::perms::sticky_bit, ec);
@@ -251,11 +258,13 @@ bool PrivateSpooler::write_configuration() {
     user_group = system_group = mine->gr_name;
   }
   const std::string d = dir_.string();
-  const std::string files =
-      "User " + user + "\nGroup " + user_group + "\nSystemGroup " + system_group + "\nServerRoot " + d +
-      "/root\nServerBin " + d + "/bin\nRequestRoot " + d + "/spool\nTempDir " + d + "/spool/tmp\nCacheDir " + d +
-      "/cache\nStateDir " + d + "/state\nErrorLog " + d + "/log/error_log\nAccessLog " + d +
-      "/log/access_log\nPageLog " + d + "/log/page_log\nPrintcap " + d + "/state/printcap\n";
+  std::string files;
+  for (const std::string& line :
+       {"User " + user, "Group " + user_group, "SystemGroup " + system_group, "ServerRoot " + d + "/root",
+        "ServerBin " + d + "/bin", "RequestRoot " + d + "/spool", "TempDir " + d + "/spool/tmp",
+        "CacheDir " + d + "/cache", "StateDir " + d + "/state", "ErrorLog " + d + "/log/error_log",
+        "AccessLog " + d + "/log/access_log", "PageLog " + d + "/log/page_log", "Printcap " + d + "/state/printcap"})
+    files += line + "\n";
   // Every request allowed: the socket is the test's own.
   const std::string server = "Listen " + socket_.string() +
                              "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultShared No\n"
@@ -267,8 +276,8 @@ bool PrivateSpooler::write_configuration() {
 }
 
 bool PrivateSpooler::launch() {
-  std::vector<std::string> words{cupsd_, "-f", "-c", (dir_ / "root" / "cupsd.conf").string(), "-s",
-                                 (dir_ / "root" / "cups-files.conf").string()};
+  std::vector<std::string> words{
+      cupsd_, "-f", "-c", (dir_ / "root" / "cupsd.conf").string(), "-s", (dir_ / "root" / "cups-files.conf").string()};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -324,8 +333,8 @@ bool PrivateSpooler::wait_until_answering() {
     if (probe >= 0) ::close(probe);
     if (answered) return true;
     if (Clock::now() >= deadline) {
-      unavailable_ = "cupsd did not answer on " + socket_.string() + " within " +
-                     std::to_string(kStartLimit.count()) + " s:\n" + log_tail();
+      unavailable_ = "cupsd did not answer on " + socket_.string() + " within " + std::to_string(kStartLimit.count()) +
+                     " s:\n" + log_tail();
       stop_daemon();
       return false;
     }
@@ -342,8 +351,7 @@ void PrivateSpooler::stop_daemon() {
   // rest of the group (a backend mid-job) is ended too.
   for (;;) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid_)
-      break;
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid_) break;
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(kPoll);
   }
@@ -416,8 +424,8 @@ bool PrivateSpooler::wait_for_jobs(int count) {
       return false;
     }
     if (Clock::now() >= deadline) {
-      error_ = "the jobs did not end within " + std::to_string(kJobLimit.count()) + " s:" +
-               (seen.empty() ? std::string(" no job") : seen) + "\n" + log_tail();
+      error_ = "the jobs did not end within " + std::to_string(kJobLimit.count()) +
+               " s:" + (seen.empty() ? std::string(" no job") : seen) + "\n" + log_tail();
       return false;
     }
     std::this_thread::sleep_for(kPoll);

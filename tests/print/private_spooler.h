@@ -47,10 +47,10 @@ class PrivateSpooler {
   // capture file. False with the reason in error().
   bool add_printer(const std::string& name);
   bool set_default(const std::string& name);
-  bool stop(const std::string& name);      // cupsdisable
-  bool start(const std::string& name);     // cupsenable
-  bool reject(const std::string& name);    // cupsreject
-  bool accept(const std::string& name);    // cupsaccept
+  bool stop(const std::string& name);    // cupsdisable
+  bool start(const std::string& name);   // cupsenable
+  bool reject(const std::string& name);  // cupsreject
+  bool accept(const std::string& name);  // cupsaccept
 
   // The bytes the device of queue `name` has received, "" before any.
   std::string captured(const std::string& name) const;

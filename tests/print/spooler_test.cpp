@@ -89,8 +89,8 @@ TEST_F(SpoolerTest, RawPrintoutFromTheViewerReachesTheNamedQueueByteForByte) {
   // Escape codes, code page 852 letters, a Ctrl-Z inside a line, and
   // enough lines that the job is written to the spooler in several pieces;
   // the file ends in the Ctrl-Z an old editor leaves.
-  std::string body = lines_text({"", "\x1b(s3BDEKLARACJA INTRASTAT\x1b(s0B", utf8_to_cp852("Łódź, żółw"),
-                                 "Znak \x1a w wierszu zostaje"});
+  std::string body = lines_text(
+      {"", "\x1b(s3BDEKLARACJA INTRASTAT\x1b(s0B", utf8_to_cp852("Łódź, żółw"), "Znak \x1a w wierszu zostaje"});
   for (const std::string& line : numbered(3000, "Pozycja ")) body += line + std::string(20, '.') + "\r\n";
   write_bytes(kPrintFile, body + "\x1a");
   ASSERT_TRUE(spooler.set_default("Biuro")) << spooler.error();  // ready for the prompt
@@ -145,7 +145,8 @@ TEST_F(SpoolerTest, Win32PrintoutOnTheDefaultPrinterIsOnePdfJobShowingThePolishL
   EXPECT_EQ(spooler.captured("Magazyn"), "");
   const std::string pdf = spooler.captured("Biuro");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  const testing::CommandResult check = testing::run_command("qpdf --check " + testing::quoted(spooler.capture_file("Biuro")));
+  const testing::CommandResult check =
+      testing::run_command("qpdf --check " + testing::quoted(spooler.capture_file("Biuro")));
   EXPECT_EQ(check.status, 0) << check.output;
   const std::optional<std::string> text = testing::pdf_text(spooler.capture_file("Biuro"));
   ASSERT_TRUE(text);
@@ -168,15 +169,15 @@ TEST_F(SpoolerTest, APrintoutTheSpoolerCannotTakeIsToldAndNothingIsPrinted) {
       {"no such queue, drawn", "[System]\r\nPrinterName=Nieznana\r\nPrinterType=WIN32\r\n", "Cannot Create Printer",
        ""},
       {"a queue rejecting jobs, raw", "[System]\r\nPrinterName=Magazyn\r\n", "Blad drukarki Magazyn: ", ""},
-      {"a queue rejecting jobs, drawn", "[System]\r\nPrinterName=Magazyn\r\nPrinterType=WIN32\r\n",
-       "StartDoc() failed", ""},
+      {"a queue rejecting jobs, drawn", "[System]\r\nPrinterName=Magazyn\r\nPrinterType=WIN32\r\n", "StartDoc() failed",
+       ""},
   };
   for (const Case& c : cases) {
     write_bytes(kPrintFile, body);
     vat_ini(c.ini);
     const bool drawn = c.ini.find("WIN32") != std::string::npos;
     if (drawn) terminal.type({key::kEnter});  // closes the alert box
-    std::string message;  // the message row a moment after the printout began
+    std::string message;                      // the message row a moment after the printout began
     clock.at(clock.elapsed() + std::chrono::milliseconds(100), [&] { message = screen_row(17); });
     con.set_last_key('x');
     EXPECT_TRUE(FILETOPRINTER(kPrintFile)) << c.what;
