@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang into build-fuzz (or the directory
 # given), once, and runs each for a fixed time over a copy of its seed
-# corpus fuzz/corpus/<corpus>/, so the inputs it finds never land in the
-# repository. A crash, a hang (an input running over 10 s), a leak, a
-# sanitizer report or a broken invariant fails the target; its input goes
+# corpus fuzz/corpus/<corpus>/ (with fuzz/dictionaries/<corpus>.dict, the
+# codes and names its parser looks for, when there is one), so the inputs
+# it finds never land in the repository. A crash, a hang (an input
+# running over 10 s), a leak, a sanitizer report or a broken invariant
+# fails the target; its input goes
 # to <build-dir>/fuzz-artifacts/<target>/ and the log to
 # <build-dir>/fuzz-logs/<target>.log. Every target runs even when one
 # fails; the exit status is non-zero when any failed.
@@ -74,6 +76,8 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds} s over $(ls "$corpus" | wc -l) seeds"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048)
   [ -z "${max_len_of[$t]:-}" ] || options+=(-max_len="${max_len_of[$t]}")
+  dictionary="fuzz/dictionaries/${corpus_of[$t]}.dict"
+  [ ! -f "$dictionary" ] || options+=(-dict="$dictionary")
   if "$build_dir/fuzz/$t" "${options[@]}" \
        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed "s/^/   /" || true
