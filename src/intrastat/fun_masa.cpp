@@ -28,7 +28,7 @@ double net_mass(double quantity, double package_size, double weight, bool weight
 
 double FUN_MASA() {
   WorkArea& item = area("euro");
-  const std::string& flag = item.get("WAGA_OPA").text();
+  const std::string flag = item.get("WAGA_OPA").text();
   return net_mass(item.get("MASA").number(), item.get("OP").number(), item.get("WAGA").number(),
                   !flag.empty() && flag[0] == 'O');
 }
