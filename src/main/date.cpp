@@ -80,7 +80,7 @@ int Date::day() const { return empty() ? 0 : from_day_number_ymd(day_number_).d;
 std::string Date::dtos() const {
   if (empty()) return std::string(8, ' ');
   const Ymd v = from_day_number_ymd(day_number_);
-  char buf[16];
+  char buf[40];  // room for any int, though a valid date takes 8
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", v.y, v.m, v.d);
   return buf;
 }
@@ -88,7 +88,7 @@ std::string Date::dtos() const {
 std::string Date::dtoc() const {
   if (empty()) return "  .  .    ";
   const Ymd v = from_day_number_ymd(day_number_);
-  char buf[16];
+  char buf[40];  // room for any int, though a valid date takes 10
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", v.d, v.m, v.y);
   return buf;
 }
