@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "raw_file.h"
 #include "storage/file_system.h"
 
 namespace intra::fuzz {
@@ -36,22 +37,7 @@ int FuzzRun::take_errors() {
 }
 
 void FuzzRun::write(std::string_view name, std::string_view bytes) {
-  const std::string path = (workspace_.directory() / std::string(name)).string();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) {
-    std::perror(path.c_str());
-    std::abort();
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      std::perror(path.c_str());
-      std::abort();
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  write_file(workspace_.directory() / std::string(name), bytes);
 }
 
 }  // namespace intra::fuzz

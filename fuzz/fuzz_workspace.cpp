@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "raw_file.h"
+
 namespace intra::fuzz {
 namespace {
 
@@ -28,24 +30,6 @@ std::filesystem::path make_private_directory() {
     std::abort();
   }
   return pattern;
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) {
-    std::perror(path.c_str());
-    std::abort();
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      std::perror(path.c_str());
-      std::abort();
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "fuzz_workspace.h"
 #include "index_fuzz_input.h"
 #include "index_fuzz_table.h"
+#include "raw_file.h"
 #include "main/date.h"
 #include "main/value.h"
 #include "storage/index_list.h"
@@ -124,34 +125,6 @@ struct Entry {
 };
 
 // ------------------------------------------------------------------ files
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) {
-    std::perror(path.c_str());
-    std::abort();
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      std::perror(path.c_str());
-      std::abort();
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::string bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return bytes;
-}
 
 // The fixed table's bytes, made by the engine once per process.
 const std::string& fixed_table_bytes(Workspace& ws) {

@@ -78,9 +78,11 @@ class DocumentWriter {
   }
 
  private:
-  double write_line(const Kind& kind, const Contractor& partner, const std::string& nrd, const Date& date, long lp,
-                    bool discount, bool in_euro) {
-    DBSELECTAREA(kLinesArea);
+  // A new record in the area with what every record of a document
+  // carries: its kind, number, date, warehouse and contractor.
+  static void append_for(int area_number, const Kind& kind, const Contractor& partner, const std::string& nrd,
+                         const Date& date) {
+    DBSELECTAREA(area_number);
     DBAPPEND();
     put("R_P", Value(kind.s_z[0] == 'S' ? "R" : "P"));
     put("S_Z", Value(kind.s_z));
@@ -88,9 +90,14 @@ class DocumentWriter {
     put("NRD", Value(nrd));
     put("DATA", Value(date));
     put("MAG", Value("1"));
-    put("LP", Value(number_text(lp, 3)));
     put("KTO", Value(partner.kind));
     put("ODB", Value(partner.odb));
+  }
+
+  double write_line(const Kind& kind, const Contractor& partner, const std::string& nrd, const Date& date, long lp,
+                    bool discount, bool in_euro) {
+    append_for(kLinesArea, kind, partner, nrd, date);
+    put("LP", Value(number_text(lp, 3)));
     double value;
     if (discount) {
       put("INDEKS", Value("RABAT   "));
@@ -119,16 +126,7 @@ class DocumentWriter {
 
   void write_header(const Kind& kind, const Contractor& partner, const std::string& nrd, const Date& date,
                     double net, bool in_euro) {
-    DBSELECTAREA(kHeadersArea);
-    DBAPPEND();
-    put("R_P", Value(kind.s_z[0] == 'S' ? "R" : "P"));
-    put("S_Z", Value(kind.s_z));
-    put("RD", Value(kind.rd));
-    put("NRD", Value(nrd));
-    put("DATA", Value(date));
-    put("MAG", Value("1"));
-    put("KTO", Value(partner.kind));
-    put("ODB", Value(partner.odb));
+    append_for(kHeadersArea, kind, partner, nrd, date);
     put("NIP_KRAJ", Value(partner.country));
     put_text("NODB", partner.name);
     put_text("MODB", partner.town);
@@ -141,17 +139,9 @@ class DocumentWriter {
 
   void write_settlement(const Kind& kind, const Contractor& partner, const std::string& nrd, const Date& date,
                         double net, bool in_euro) {
-    DBSELECTAREA(kSettlementsArea);
-    DBAPPEND();
+    append_for(kSettlementsArea, kind, partner, nrd, date);
     const double gross = NEWROUND(net * 1.23 * (in_euro ? kEuroRate : 1.0), 2);
-    put("R_P", Value(kind.s_z[0] == 'S' ? "R" : "P"));
-    put("RD", Value(kind.rd));
-    put("NRD", Value(nrd));
-    put("DATA", Value(date));
-    put("MAG", Value("1"));
     put_text("TRESC", std::string(kind.s_z[0] == 'S' ? "Sprzedaż " : "Zakup ") + kind.rd);
-    put("KTO", Value(partner.kind));
-    put("ODB", Value(partner.odb));
     put(kind.s_z[0] == 'S' ? "OBWN" : "OBMA", Value(gross));
     put("TERMIN", Value(date.plus_days(14)));
     put("WALUTA", Value(in_euro ? "EUR" : "PLN"));

@@ -112,15 +112,22 @@ std::string CupsPrinterPlatform::spooler_name(std::string_view name) {
 
 bool CupsPrinterPlatform::is_destination(std::string_view name) { return !spooler_name(name).empty(); }
 
-bool CupsPrinterPlatform::submit_raw(std::string_view name, std::string_view title, std::string_view bytes,
-                                     std::string& error) {
-  http_t* http = connection(error);
+bool CupsPrinterPlatform::job_target(std::string_view name, http_t*& http, std::string& printer, std::string& error) {
+  http = connection(error);
   if (!http && !server_.empty()) return false;
-  const std::string printer = spooler_name(name);
+  printer = spooler_name(name);
   if (printer.empty()) {
     error = "no printer named " + std::string(name);
     return false;
   }
+  return true;
+}
+
+bool CupsPrinterPlatform::submit_raw(std::string_view name, std::string_view title, std::string_view bytes,
+                                     std::string& error) {
+  http_t* http = nullptr;
+  std::string printer;
+  if (!job_target(name, http, printer, error)) return false;
   const std::string job_title(title);
   const int job = cupsCreateJob(http, printer.c_str(), job_title.c_str(), 0, nullptr);
   if (job == 0) {
@@ -143,13 +150,9 @@ bool CupsPrinterPlatform::submit_raw(std::string_view name, std::string_view tit
 
 bool CupsPrinterPlatform::submit_pdf(std::string_view name, std::string_view title, const std::string& pdf_file,
                                      std::string& error) {
-  http_t* http = connection(error);
-  if (!http && !server_.empty()) return false;
-  const std::string printer = spooler_name(name);
-  if (printer.empty()) {
-    error = "no printer named " + std::string(name);
-    return false;
-  }
+  http_t* http = nullptr;
+  std::string printer;
+  if (!job_target(name, http, printer, error)) return false;
   const std::string job_title(title);
   if (cupsPrintFile2(http, printer.c_str(), pdf_file.c_str(), job_title.c_str(), 0, nullptr) == 0) {
     error = last_error();

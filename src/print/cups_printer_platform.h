@@ -38,6 +38,9 @@ class CupsPrinterPlatform final : public PrinterPlatform {
   http_t* connection(std::string& error);
   // The destination's name as the spooler spells it, "" when none matches.
   std::string spooler_name(std::string_view name);
+  // The connection and the spooler's own name of the printer a job goes
+  // to; false with the reason when either is missing.
+  bool job_target(std::string_view name, http_t*& http, std::string& printer, std::string& error);
 
   std::string server_;
   http_t* http_ = nullptr;

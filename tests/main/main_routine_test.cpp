@@ -16,6 +16,7 @@
 #include "storage/table_operations.h"
 #include "storage/temp_directory.h"
 #include "storage/work_areas.h"
+#include "support/forwarding_file_system.h"
 #include "../screen/test_screen.h"
 
 namespace intra {
@@ -118,26 +119,14 @@ TEST_F(MainFixture, StartUpSetsTheRunUpAndEndsWithExitCodeZero) {
 
 TEST_F(MainFixture, FirstStartWritesTheParameterFileWithTheTaxRates) {
   // Counts the saves: the first with the rates unset, the second with them.
-  struct CountingFiles final : FileSystem {
-    PosixFileSystem& real;
+  struct CountingFiles final : testing::ForwardingFileSystem {
     int parameter_saves = 0;
-    explicit CountingFiles(PosixFileSystem& r) : real(r) {}
-    std::filesystem::path resolve(std::string_view p) const override { return real.resolve(p); }
-    bool exists(std::string_view p) const override { return real.exists(p); }
-    bool is_directory(std::string_view p) const override { return real.is_directory(p); }
-    std::optional<FileInfo> info(std::string_view p) const override { return real.info(p); }
-    std::vector<DirectoryEntry> list(std::string_view p, bool d) const override { return real.list(p, d); }
-    bool remove(std::string_view p) override { return real.remove(p); }
-    bool rename(std::string_view a, std::string_view b) override { return real.rename(a, b); }
-    bool replace(std::string_view a, std::string_view b) override { return real.replace(a, b); }
-    bool copy(std::string_view a, std::string_view b) override { return real.copy(a, b); }
-    bool make_directory(std::string_view p) override { return real.make_directory(p); }
+    using ForwardingFileSystem::ForwardingFileSystem;
     std::unique_ptr<File> open(std::string_view p, OpenMode m) override {
       // Every save writes the new contents beside the file first.
       if (p == "parametr.me$" && m != OpenMode::Read) ++parameter_saves;
-      return real.open(p, m);
+      return real().open(p, m);
     }
-    int last_error() const override { return real.last_error(); }
   } counting(files);
   set_file_system(&counting);
   EXPECT_EQ(run(std::nullopt), 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "storage/file_system.h"
+#include "support/forwarding_file_system.h"
 #include "storage/ntx_index.h"
 #include "temp_directory.h"
 
@@ -106,35 +107,24 @@ class FaultyFile final : public File {
   int error_ = 0;
 };
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+  explicit FaultyFileSystem(FileSystem& real) : ForwardingFileSystem(real) {}
   FaultSwitches switches;
   std::function<bool(std::string_view)> refuse_open;  // names whose open fails
 
-  std::filesystem::path resolve(std::string_view p) const override { return real_.resolve(p); }
-  bool exists(std::string_view p) const override { return real_.exists(p); }
-  bool is_directory(std::string_view p) const override { return real_.is_directory(p); }
-  std::optional<FileInfo> info(std::string_view p) const override { return real_.info(p); }
-  std::vector<DirectoryEntry> list(std::string_view pattern, bool dirs) const override { return real_.list(pattern, dirs); }
-  bool remove(std::string_view p) override { return real_.remove(p); }
-  bool rename(std::string_view a, std::string_view b) override { return real_.rename(a, b); }
-  bool replace(std::string_view a, std::string_view b) override { return real_.replace(a, b); }
-  bool copy(std::string_view a, std::string_view b) override { return real_.copy(a, b); }
-  bool make_directory(std::string_view p) override { return real_.make_directory(p); }
   std::unique_ptr<File> open(std::string_view p, OpenMode mode) override {
     if (refuse_open && refuse_open(p)) {
       error_ = 13;
       return nullptr;
     }
-    auto file = real_.open(p, mode);
+    auto file = real().open(p, mode);
     if (!file) return nullptr;
     return std::make_unique<FaultyFile>(std::move(file), switches);
   }
-  int last_error() const override { return error_ != 0 ? error_ : real_.last_error(); }
+  int last_error() const override { return error_ != 0 ? error_ : real().last_error(); }
 
  private:
-  FileSystem& real_;
   int error_ = 0;
 };
 

@@ -70,14 +70,14 @@ class DiskFullFile final : public File {
 }  // namespace
 
 std::uint64_t DiskFullFileSystem::size_of(std::string_view dos_path) const {
-  const auto info = real_.info(dos_path);
+  const auto info = real().info(dos_path);
   return info && !info->directory ? info->size : 0;
 }
 
 bool DiskFullFileSystem::remove(std::string_view dos_path) {
   refused_ = 0;
   const std::uint64_t size = size_of(dos_path);
-  if (!real_.remove(dos_path)) return false;
+  if (!real().remove(dos_path)) return false;
   space_.give_back(size);
   return true;
 }
@@ -85,7 +85,7 @@ bool DiskFullFileSystem::remove(std::string_view dos_path) {
 bool DiskFullFileSystem::replace(std::string_view from, std::string_view to) {
   refused_ = 0;
   const std::uint64_t replaced = size_of(to);
-  if (!real_.replace(from, to)) return false;
+  if (!real().replace(from, to)) return false;
   space_.give_back(replaced);
   return true;
 }
@@ -102,7 +102,7 @@ bool DiskFullFileSystem::copy(std::string_view from, std::string_view to) {
       return false;
     }
   }
-  if (real_.copy(from, to)) return true;
+  if (real().copy(from, to)) return true;
   if (needed > replaced) space_.give_back(needed - replaced);
   return false;
 }
@@ -110,7 +110,7 @@ bool DiskFullFileSystem::copy(std::string_view from, std::string_view to) {
 std::unique_ptr<File> DiskFullFileSystem::open(std::string_view dos_path, OpenMode mode) {
   refused_ = 0;
   const std::uint64_t emptied = mode == OpenMode::CreateTruncate ? size_of(dos_path) : 0;
-  auto file = real_.open(dos_path, mode);
+  auto file = real().open(dos_path, mode);
   if (!file) return nullptr;
   space_.give_back(emptied);
   return std::make_unique<DiskFullFile>(std::move(file), space_);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "storage/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace intra::testing {
 
@@ -31,29 +32,19 @@ struct DiskSpace {
   void give_back(std::uint64_t bytes) { free += bytes; }
 };
 
-class DiskFullFileSystem final : public FileSystem {
+class DiskFullFileSystem final : public ForwardingFileSystem {
  public:
-  DiskFullFileSystem(FileSystem& real, DiskSpace& space) : real_(real), space_(space) {}
+  DiskFullFileSystem(FileSystem& real, DiskSpace& space) : ForwardingFileSystem(real), space_(space) {}
 
-  std::filesystem::path resolve(std::string_view dos_path) const override { return real_.resolve(dos_path); }
-  bool exists(std::string_view dos_path) const override { return real_.exists(dos_path); }
-  bool is_directory(std::string_view dos_path) const override { return real_.is_directory(dos_path); }
-  std::optional<FileInfo> info(std::string_view dos_path) const override { return real_.info(dos_path); }
-  std::vector<DirectoryEntry> list(std::string_view pattern, bool with_directories) const override {
-    return real_.list(pattern, with_directories);
-  }
   bool remove(std::string_view dos_path) override;
-  bool rename(std::string_view from, std::string_view to) override { return real_.rename(from, to); }
   bool replace(std::string_view from, std::string_view to) override;
   bool copy(std::string_view from, std::string_view to) override;
-  bool make_directory(std::string_view dos_path) override { return real_.make_directory(dos_path); }
   std::unique_ptr<File> open(std::string_view dos_path, OpenMode mode) override;
-  int last_error() const override { return refused_ ? refused_ : real_.last_error(); }
+  int last_error() const override { return refused_ ? refused_ : real().last_error(); }
 
  private:
   std::uint64_t size_of(std::string_view dos_path) const;
 
-  FileSystem& real_;
   DiskSpace& space_;
   int refused_ = 0;
 };

@@ -106,7 +106,7 @@ std::unique_ptr<File> FaultFileSystem::open(std::string_view dos_path, OpenMode 
     injected_ = EIO;
     return nullptr;
   }
-  auto file = real_.open(dos_path, mode);
+  auto file = real().open(dos_path, mode);
   if (!file) return nullptr;
   return std::make_unique<FaultFile>(std::move(file), budget_, std::string(dos_path));
 }
@@ -117,7 +117,7 @@ bool FaultFileSystem::replace(std::string_view from, std::string_view to) {
     injected_ = EIO;
     return false;
   }
-  return real_.replace(from, to);
+  return real().replace(from, to);
 }
 
 }  // namespace intra::testing

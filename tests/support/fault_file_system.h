@@ -20,6 +20,7 @@
 #include <string>
 
 #include "storage/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace intra::testing {
 
@@ -66,27 +67,15 @@ class FaultBudget {
   std::string first_strike_;
 };
 
-class FaultFileSystem final : public FileSystem {
+class FaultFileSystem final : public ForwardingFileSystem {
  public:
-  FaultFileSystem(FileSystem& real, FaultBudget& budget) : real_(real), budget_(budget) {}
+  FaultFileSystem(FileSystem& real, FaultBudget& budget) : ForwardingFileSystem(real), budget_(budget) {}
 
-  std::filesystem::path resolve(std::string_view dos_path) const override { return real_.resolve(dos_path); }
-  bool exists(std::string_view dos_path) const override { return real_.exists(dos_path); }
-  bool is_directory(std::string_view dos_path) const override { return real_.is_directory(dos_path); }
-  std::optional<FileInfo> info(std::string_view dos_path) const override { return real_.info(dos_path); }
-  std::vector<DirectoryEntry> list(std::string_view pattern, bool with_directories) const override {
-    return real_.list(pattern, with_directories);
-  }
-  bool remove(std::string_view dos_path) override { return real_.remove(dos_path); }
-  bool rename(std::string_view from, std::string_view to) override { return real_.rename(from, to); }
   bool replace(std::string_view from, std::string_view to) override;
-  bool copy(std::string_view from, std::string_view to) override { return real_.copy(from, to); }
-  bool make_directory(std::string_view dos_path) override { return real_.make_directory(dos_path); }
   std::unique_ptr<File> open(std::string_view dos_path, OpenMode mode) override;
-  int last_error() const override { return injected_ ? injected_ : real_.last_error(); }
+  int last_error() const override { return injected_ ? injected_ : real().last_error(); }
 
  private:
-  FileSystem& real_;
   FaultBudget& budget_;
   int injected_ = 0;
 };
