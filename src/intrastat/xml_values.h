@@ -21,11 +21,6 @@ std::string in_positions(double number, int positions);
 // The whole number without blanks ("-120", "7").
 std::string whole_number(double number);
 
-// The bytes of code page 852 as ISO-8859-2. Polish letters and every other
-// character both code pages have keep their meaning; a character
-// ISO-8859-2 lacks (box drawing, for one) becomes "?".
-std::string cp852_to_iso8859_2(std::string_view text);
-
 // A text value ready to stand between the double quotes of an attribute:
 // converted to ISO-8859-2, with &, <, > and " as &amp; &lt; &gt; &quot;.
 std::string attribute_value(std::string_view cp852_text);

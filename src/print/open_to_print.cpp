@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/run_error.h"
+#include "print/print_file_charset.h"
 
 namespace intra {
 
@@ -22,7 +23,7 @@ std::unique_ptr<File> open_to_print(std::string_view name) {
     error.can_default = true;
     return false;
   });
-  return file;
+  return as_cp852(std::move(file));
 }
 
 }  // namespace intra

@@ -4,7 +4,8 @@
 // "BASE", code 2011, retry and default allowed, with the operating
 // system's error and the number of tries) goes to the error handler; a
 // Retry answer tries again. The file is only read, so a read-only print
-// file prints too.
+// file prints too; its text reads as code page 852 whatever character set
+// it declares (print_file_charset.h).
 #include <memory>
 #include <string_view>
 

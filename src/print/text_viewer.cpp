@@ -1,6 +1,7 @@
 #include "print/text_viewer.h"
 
 #include "print/blank_trim.h"
+#include "print/print_file_charset.h"
 #include "print/rewind.h"
 #include "print/view_line_reader.h"
 #include "print/viewer_actions.h"
@@ -29,7 +30,7 @@ TextViewer::TextViewer(std::string file, Console& con, FileSystem& fs)
 TextViewer::~TextViewer() = default;
 
 bool TextViewer::open() {
-  HANDLE = fs_.open(PLIK_TEKSTOWY, OpenMode::Read);
+  HANDLE = as_cp852(fs_.open(PLIK_TEKSTOWY, OpenMode::Read));
   if (!HANDLE) return false;
   text_eof_ = HANDLE->size().value_or(0);
   position_ = 0;

@@ -9,6 +9,7 @@
 #include "print/pdf_line_reader.h"
 #include "print/pdf_object_writer.h"
 #include "print/pdf_text_objects.h"
+#include "print/print_file_charset.h"
 #include "print/printer_output.h"
 #include "screen/message_window.h"
 
@@ -87,7 +88,7 @@ std::string TWORZ_PDF(std::string_view file, std::string_view name, Console& con
   const std::string path = "PDF\\" + std::string(name) + ".PDF";
   OKNO_("Tworze " + path, kMessageSeconds, con);
 
-  const std::unique_ptr<File> in = fs.open(file, OpenMode::Read);
+  const std::unique_ptr<File> in = as_cp852(fs.open(file, OpenMode::Read));
   if (!in) {
     OKNO_("Nie mozna czytac " + std::string(file), kErrorSeconds, con);
     return {};

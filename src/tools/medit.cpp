@@ -33,10 +33,10 @@ std::string read_whole(const std::string& file) {
 }
 
 // The file replaced by `text` through the printer output, as every report
-// writes its file.
+// writes its file, in the file's own character set.
 void write_whole(const std::string& file, const std::string& text) {
   ReportRedirection to_file(file);
-  if (to_file.opened()) printer_output().text(text);
+  if (to_file.opened()) printer_output().text(from_cp852(medit_run().charset, text));
 }
 
 std::string padded4(int n) {
@@ -102,7 +102,9 @@ bool MEDIT(const std::string& file) {
   run.BYLO_F5 = false;
   con.set_colour("");
   const SavedRegion screen = con.save(0, 0, 24, 79);
-  run.CTXT = read_whole(file);
+  const std::string stored = read_whole(file);
+  run.charset = charset_of_start(stored);
+  run.CTXT = to_cp852(run.charset, stored);
   draw_frame(con);
 
   run.CTXT = edit_text(run.CTXT, editor_settings());

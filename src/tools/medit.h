@@ -10,6 +10,8 @@
 // always in CTXT when the editor returns.
 #include <string>
 
+#include "print/print_file_charset.h"
+
 namespace intra {
 
 // The values of one editing run.
@@ -23,6 +25,9 @@ struct MeditRun {
   int OROW = 0;            // screen row and column of the cursor at the last MEMOFUNC
   int OCOL = 0;
   bool PIERWSZY = true;    // until the first MEMOFUNC of the run
+  // The file's own character set: the text is edited in code page 852 and
+  // saved back in it (print_file_charset.h).
+  PrintFileCharset charset = PrintFileCharset::Cp852;
 };
 MeditRun& medit_run();
 

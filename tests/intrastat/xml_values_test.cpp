@@ -30,10 +30,7 @@ TEST(XmlValues, WholeNumbersInPositions) {
 }
 
 TEST(XmlValues, PolishLettersReachIso88592) {
-  // "Łódź" in code page 852 and in ISO-8859-2.
-  EXPECT_EQ(cp852_to_iso8859_2("\x9d\xa2\x64\xab"), "\xa3\xf3\x64\xbc");
-  // A box-drawing character has no place in ISO-8859-2.
-  EXPECT_EQ(cp852_to_iso8859_2("a\xc4z"), "a?z");
+  EXPECT_EQ(attribute_value("\x9d\xa2\x64\xab & Syn"), "\xa3\xf3\x64\xbc &amp; Syn");  // "Łódź & Syn"
 }
 
 TEST(XmlValues, MarkupCharactersBecomeEntities) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ TEST_F(MeditTest, EscSavesTheChanges) {
   EXPECT_EQ(bytes("r.txt"), "first\r\nXsecond\r\n\r\n");
   EXPECT_TRUE(printed.empty());
   EXPECT_TRUE(pdfs.empty());
+}
+
+TEST_F(MeditTest, TheDeclarationIsEditedInItsLettersAndSavedInItsOwnCharacterSet) {
+  const std::string prolog = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n";
+  write_bytes("d.xml", prolog + "<IST Nazwa=\"\xa3\xf3\x64\xbc\" />\r\n");  // "Łódź" in ISO-8859-2
+  std::string second_line;
+  clock.at(std::chrono::milliseconds(50), [&] { second_line = screen_row(2); });
+  // "ż" typed (its code page 852 byte) at the start of the second line.
+  edit("d.xml", {key::kDown, 0xbe, key::kEsc});
+  EXPECT_EQ(second_line.substr(1, 20), "<IST Nazwa=\"\x9d\xa2\x64\xab\" />");
+  EXPECT_EQ(bytes("d.xml"), prolog + "\xbf<IST Nazwa=\"\xa3\xf3\x64\xbc\" />\r\n\r\n");
 }
 
 TEST_F(MeditTest, AMissingFileIsCreatedAndSavedWithTheText) {
