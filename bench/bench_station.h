@@ -18,11 +18,11 @@
 #include <memory>
 #include <string>
 
-#include "main/clock.h"
-#include "main/public_variables.h"
-#include "main/run_error.h"
-#include "main/startup/main_routine.h"
-#include "main/startup/public_defaults.h"
+#include "runtime/clock.h"
+#include "runtime/public_variables.h"
+#include "runtime/run_error.h"
+#include "main/main_routine.h"
+#include "main/public_defaults.h"
 #include "screen/console.h"
 #include "screen/key_names.h"
 #include "screen/virtual_terminal.h"

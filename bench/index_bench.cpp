@@ -61,8 +61,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "main/date.h"
-#include "main/value.h"
+#include "runtime/date.h"
+#include "runtime/value.h"
 #include "storage/field_codec.h"
 #include "storage/file_system.h"
 #include "storage/index_list.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "print/text_viewer.h"
 #include "screen/console.h"
 #include "screen/key_codes.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_workspace.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/console.h"
 #include "screen/virtual_terminal.h"
 

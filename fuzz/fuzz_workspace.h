@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "storage/file_system.h"
 #include "support/fault_file_system.h"
 

@@ -1,6 +1,6 @@
 #include "index_fuzz_table.h"
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra::fuzz {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/date.h"
+#include "runtime/date.h"
 #include "storage/file_system.h"
 #include "storage/table.h"
 #include "storage/table_error.h"

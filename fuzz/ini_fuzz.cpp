@@ -24,8 +24,8 @@
 #include "config/tinifile.h"
 #include "fuzz_run.h"
 #include "invariant.h"
-#include "main/ascii_case.h"
-#include "main/date.h"
+#include "runtime/ascii_case.h"
+#include "runtime/date.h"
 
 namespace intra::fuzz {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "invariant.h"
 #include "key_fuzz_record.h"
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/field_codec.h"
 #include "storage/key_encoding.h"
 #include "storage/key_expression.h"

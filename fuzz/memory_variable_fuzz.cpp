@@ -22,7 +22,7 @@
 
 #include "fuzz_run.h"
 #include "invariant.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "storage/memory_variable_file.h"
 #include "storage/variable_mask.h"
 

@@ -36,9 +36,9 @@
 
 #include "fuzz_input.h"
 #include "fuzz_workspace.h"
-#include "main/clock.h"
-#include "main/date.h"
-#include "main/value.h"
+#include "runtime/clock.h"
+#include "runtime/date.h"
+#include "runtime/value.h"
 #include "storage/dbf_header.h"
 #include "storage/table.h"
 

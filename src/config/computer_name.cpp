@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 

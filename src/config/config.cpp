@@ -2,7 +2,7 @@
 
 #include "config/computer_name.h"
 #include "config/unknown_config_name.h"
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "storage/field_codec.h"
 
 namespace intra {

@@ -12,7 +12,7 @@
 
 #include "config/config_names.h"
 #include "config/tinifile.h"
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

@@ -6,7 +6,7 @@
 
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "storage/field_codec.h"
 #include "storage/file_system.h"
 

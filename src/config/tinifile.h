@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "config/ini_contents.h"
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

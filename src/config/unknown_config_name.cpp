@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/console.h"
 #include "storage/table_operations.h"
 

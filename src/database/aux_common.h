@@ -13,8 +13,8 @@
 
 #include "database/structure_conditions.h"
 #include "database/structure_rebuild.h"
-#include "main/date.h"
-#include "main/value.h"
+#include "runtime/date.h"
+#include "runtime/value.h"
 #include "storage/file_system.h"
 #include "storage/table.h"
 

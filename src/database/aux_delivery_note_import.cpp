@@ -12,9 +12,9 @@
 #include "database/aux_delivery_note_text.h"
 #include "database/auxiliary_steps.h"
 #include "database/record_locks.h"
-#include "main/ascii_case.h"
-#include "main/clock.h"
-#include "main/newround.h"
+#include "runtime/ascii_case.h"
+#include "runtime/clock.h"
+#include "runtime/newround.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

@@ -3,7 +3,7 @@
 // parameters J_DAT_OPE and J_TIM_OPE record when.
 #include "database/aux_common.h"
 #include "database/auxiliary_steps.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/text_helpers.h"
 #include "storage/file_x.h"
 #include "storage/memory_variable_file.h"

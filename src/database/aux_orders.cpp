@@ -7,7 +7,7 @@
 #include "database/auxiliary_steps.h"
 #include "database/record_locks.h"
 #include "database/structures.h"
-#include "main/newround.h"
+#include "runtime/newround.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/file_x.h"

@@ -2,9 +2,9 @@
 
 #include "database/net_use.h"
 #include "database/table_catalogue.h"
-#include "main/public_variables.h"
-#include "main/run_error.h"
-#include "main/text_comparison.h"
+#include "runtime/public_variables.h"
+#include "runtime/run_error.h"
+#include "runtime/text_comparison.h"
 #include "screen/message_window.h"
 #include "storage/table_operations.h"
 

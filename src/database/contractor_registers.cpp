@@ -8,7 +8,7 @@
 #include "database/structure_rebuild.h"
 #include "database/structures.h"
 #include "database/table_catalogue.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "storage/table_operations.h"
 
 namespace intra {

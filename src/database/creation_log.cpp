@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "database/text_lines.h"
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 namespace {

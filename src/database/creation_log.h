@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "database/call_site.h"
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "storage/file_system.h"
 
 namespace intra {

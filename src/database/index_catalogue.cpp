@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "storage/file_system.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"

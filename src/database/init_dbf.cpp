@@ -15,7 +15,7 @@
 #include "database/structures.h"
 #include "database/table_catalogue.h"
 #include "database/tworz.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/file_system.h"

@@ -6,7 +6,7 @@
 #include "database/init_dbf.h"
 #include "database/init_ntx_steps.h"
 #include "database/nowe_dd.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/text_helpers.h"
 #include "storage/table_operations.h"
 

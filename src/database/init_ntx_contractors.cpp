@@ -7,7 +7,7 @@
 #include "database/index_catalogue.h"
 #include "database/init_ntx_replacements.h"
 #include "database/init_ntx_steps.h"
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "screen/text_helpers.h"
 #include "storage/file_system.h"
 #include "storage/table_operations.h"

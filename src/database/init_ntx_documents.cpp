@@ -9,7 +9,7 @@
 #include "database/init_ntx_steps.h"
 #include "database/rebuild_triggers.h"
 #include "database/structures.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/message_window.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/record_locks.h"
-#include "main/newround.h"
+#include "runtime/newround.h"
 #include "screen/console.h"
 #include "storage/table_operations.h"
 

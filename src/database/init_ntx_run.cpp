@@ -2,8 +2,8 @@
 
 #include "database/file_erase.h"
 #include "database/net_use.h"
-#include "main/clock.h"
-#include "main/text_comparison.h"
+#include "runtime/clock.h"
+#include "runtime/text_comparison.h"
 #include "screen/message_window.h"
 #include "storage/file_system.h"
 #include "storage/file_x.h"

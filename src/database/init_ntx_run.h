@@ -13,7 +13,7 @@
 
 #include "database/structure_conditions.h"
 #include "database/structure_rebuild.h"
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

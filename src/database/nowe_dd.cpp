@@ -6,7 +6,7 @@
 #include "database/structure_string.h"
 #include "database/structures.h"
 #include "database/tworz.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/file_system.h"

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "main/ascii_case.h"
-#include "main/public_variables.h"
-#include "main/text_comparison.h"
+#include "runtime/ascii_case.h"
+#include "runtime/public_variables.h"
+#include "runtime/text_comparison.h"
 #include "storage/table_operations.h"
 
 namespace intra {

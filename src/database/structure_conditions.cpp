@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"
 

@@ -4,7 +4,7 @@
 #include "database/index_catalogue.h"
 #include "database/net_use.h"
 #include "database/structure_rebuild.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/message_window.h"
 #include "storage/table_operations.h"
 

@@ -8,7 +8,7 @@
 #include "database/creation_log.h"
 #include "database/file_erase.h"
 #include "database/net_use.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/field_spec_string.h"

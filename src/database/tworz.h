@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "database/call_site.h"
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

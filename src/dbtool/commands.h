@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbtool/tool_context.h"
+#include "dbtool/tool_context.h"
 
 namespace intra::dbtool {
 

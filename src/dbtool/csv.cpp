@@ -1,4 +1,4 @@
-#include "storage/dbtool/csv.h"
+#include "dbtool/csv.h"
 
 namespace intra::dbtool {
 namespace {

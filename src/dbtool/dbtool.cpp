@@ -1,11 +1,11 @@
-#include "storage/dbtool/dbtool.h"
+#include "dbtool/dbtool.h"
 
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
-#include "storage/dbtool/commands.h"
+#include "dbtool/commands.h"
 
 namespace intra {
 namespace {

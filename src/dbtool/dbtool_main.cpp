@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbtool/dbtool.h"
+#include "dbtool/dbtool.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);  // exports can be large; nothing here uses C stdio

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "intrastat/demo_database.h"
-#include "main/clock.h"
-#include "main/run_error.h"
+#include "runtime/clock.h"
+#include "runtime/run_error.h"
 #include "screen/console.h"
 #include "screen/virtual_terminal.h"
-#include "storage/dbtool/commands.h"
+#include "dbtool/commands.h"
 #include "storage/table_operations.h"
 
 namespace intra::dbtool {

@@ -1,10 +1,10 @@
 // export: the records of a table as CSV.
 #include <vector>
 
-#include "storage/dbtool/commands.h"
-#include "storage/dbtool/csv.h"
-#include "storage/dbtool/field_text.h"
-#include "storage/dbtool/text_encoding.h"
+#include "dbtool/commands.h"
+#include "dbtool/csv.h"
+#include "dbtool/field_text.h"
+#include "dbtool/text_encoding.h"
 
 namespace intra::dbtool {
 

@@ -1,4 +1,4 @@
-#include "storage/dbtool/field_text.h"
+#include "dbtool/field_text.h"
 
 #include <charconv>
 

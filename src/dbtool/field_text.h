@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/dbf_header.h"
 #include "storage/table.h"
 

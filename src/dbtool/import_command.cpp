@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "storage/dbtool/commands.h"
-#include "storage/dbtool/csv.h"
-#include "storage/dbtool/field_text.h"
-#include "storage/dbtool/text_encoding.h"
+#include "dbtool/commands.h"
+#include "dbtool/csv.h"
+#include "dbtool/field_text.h"
+#include "dbtool/text_encoding.h"
 #include "storage/field_codec.h"
 
 namespace intra::dbtool {

@@ -1,11 +1,11 @@
 // index, keys, seek and check: the commands on a table's index files.
 #include <cstdio>
 
-#include "storage/dbtool/commands.h"
-#include "storage/dbtool/index_consistency.h"
-#include "storage/dbtool/indexed_table.h"
-#include "storage/dbtool/key_value_text.h"
-#include "storage/dbtool/text_encoding.h"
+#include "dbtool/commands.h"
+#include "dbtool/index_consistency.h"
+#include "dbtool/indexed_table.h"
+#include "dbtool/key_value_text.h"
+#include "dbtool/text_encoding.h"
 #include "storage/table_cursor.h"
 
 namespace intra::dbtool {

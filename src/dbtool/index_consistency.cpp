@@ -1,4 +1,4 @@
-#include "storage/dbtool/index_consistency.h"
+#include "dbtool/index_consistency.h"
 
 #include <algorithm>
 #include <cstdint>

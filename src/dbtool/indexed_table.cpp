@@ -1,4 +1,4 @@
-#include "storage/dbtool/indexed_table.h"
+#include "dbtool/indexed_table.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "storage/dbtool/tool_context.h"
+#include "dbtool/tool_context.h"
 #include "storage/index_list.h"
 
 namespace intra::dbtool {

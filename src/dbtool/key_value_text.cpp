@@ -1,8 +1,8 @@
-#include "storage/dbtool/key_value_text.h"
+#include "dbtool/key_value_text.h"
 
 #include <optional>
 
-#include "storage/dbtool/field_text.h"
+#include "dbtool/field_text.h"
 
 namespace intra::dbtool {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/key_encoding.h"
 
 namespace intra::dbtool {

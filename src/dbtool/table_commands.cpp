@@ -1,7 +1,7 @@
 // info, create, pack and zap: the commands that work on a table as a whole.
 #include <cstdio>
 
-#include "storage/dbtool/commands.h"
+#include "dbtool/commands.h"
 #include "storage/field_spec_string.h"
 
 namespace intra::dbtool {

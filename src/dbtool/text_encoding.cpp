@@ -1,6 +1,6 @@
-#include "storage/dbtool/text_encoding.h"
+#include "dbtool/text_encoding.h"
 
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 
 namespace intra::dbtool {
 

@@ -1,4 +1,4 @@
-#include "storage/dbtool/tool_context.h"
+#include "dbtool/tool_context.h"
 
 namespace intra::dbtool {
 

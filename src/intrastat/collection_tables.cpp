@@ -7,7 +7,7 @@
 #include "database/structure_string.h"
 #include "database/tworz.h"
 #include "intrastat/item_table.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "intrastat/demo_parts.h"
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 #include "storage/table_operations.h"
 
 namespace intra::demo {

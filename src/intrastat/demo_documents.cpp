@@ -4,8 +4,8 @@
 #include <string>
 
 #include "intrastat/demo_parts.h"
-#include "main/date.h"
-#include "main/newround.h"
+#include "runtime/date.h"
+#include "runtime/newround.h"
 #include "storage/table_operations.h"
 
 namespace intra::demo {

@@ -5,7 +5,7 @@
 // the code an earlier line of the same item brought.
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "main/newround.h"
+#include "runtime/newround.h"
 #include "storage/table_operations.h"
 
 namespace intra {

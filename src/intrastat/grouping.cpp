@@ -2,7 +2,7 @@
 
 #include "database/net_use.h"
 #include "intrastat/counted_position.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"

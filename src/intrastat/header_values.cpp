@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "screen/text_helpers.h"
 #include "storage/table_operations.h"
 

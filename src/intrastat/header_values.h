@@ -4,7 +4,7 @@
 // file. They start from today's period, the company record (work area 1)
 // and fixed defaults, and the stored header replaces most of them: a text
 // field counts as filled in when its first character is not a blank.
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 
 namespace intra {
 

@@ -8,7 +8,7 @@
 #include "intrastat/mm_intrastat.h"
 #include "intrastat/scal_intrastat.h"
 #include "intrastat/xml_intrastat.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/view_druk.h"
 #include "screen/console.h"
 #include "screen/key_codes.h"

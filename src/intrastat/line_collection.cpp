@@ -5,7 +5,7 @@
 
 #include "intrastat/collection_tables.h"
 #include "intrastat/e_pole.h"
-#include "main/newround.h"
+#include "runtime/newround.h"
 #include "storage/table_operations.h"
 
 namespace intra {

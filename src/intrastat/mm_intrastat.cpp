@@ -8,7 +8,7 @@
 #include "intrastat/collection_tables.h"
 #include "intrastat/item_table.h"
 #include "intrastat/line_collection.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"

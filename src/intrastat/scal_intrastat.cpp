@@ -6,7 +6,7 @@
 #include "intrastat/grouping.h"
 #include "intrastat/xml_intrastat.h"
 #include "intrastat/xml_values.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/view_druk.h"
 #include "screen/form.h"
 #include "screen/key_codes.h"

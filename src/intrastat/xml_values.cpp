@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "screen/iso8859_2.h"
+#include "runtime/iso8859_2.h"
 #include "storage/number_text.h"
 
 namespace intra::ist {

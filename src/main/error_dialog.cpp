@@ -1,4 +1,4 @@
-#include "main/startup/error_dialog.h"
+#include "main/error_dialog.h"
 
 #include "screen/alert.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/console.h"
 
 namespace intra {

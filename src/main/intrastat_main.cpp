@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "main/clock.h"
-#include "main/run_error.h"
-#include "main/startup/error_dialog.h"
-#include "main/startup/main_routine.h"
-#include "main/startup/viewer_wiring.h"
+#include "runtime/clock.h"
+#include "runtime/run_error.h"
+#include "main/error_dialog.h"
+#include "main/main_routine.h"
+#include "main/viewer_wiring.h"
 #include "print/text_viewer.h"
 #include "screen/console.h"
 #include "screen/ncurses_terminal.h"

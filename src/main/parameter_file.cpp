@@ -1,6 +1,6 @@
-#include "main/startup/parameter_file.h"
+#include "main/parameter_file.h"
 
-#include "main/text_comparison.h"
+#include "runtime/text_comparison.h"
 #include "storage/file_x.h"
 #include "storage/memory_variable_file.h"
 

@@ -2,7 +2,7 @@
 // The parameter file parametr.mem at start-up: the J_ parameters every
 // station of the working directory shares, restored over the defaults or,
 // at the first start, created from them; the tax rates set once.
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 
 namespace intra {
 

@@ -1,4 +1,4 @@
-#include "main/startup/public_defaults.h"
+#include "main/public_defaults.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The public variables MAIN creates, with the values they hold when the
 // declaration screen is entered.
-#include "main/clock.h"
-#include "main/public_variables.h"
+#include "runtime/clock.h"
+#include "runtime/public_variables.h"
 
 namespace intra {
 

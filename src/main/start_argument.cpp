@@ -1,4 +1,4 @@
-#include "main/startup/start_argument.h"
+#include "main/start_argument.h"
 
 namespace intra {
 

@@ -1,10 +1,10 @@
-#include "main/startup/viewer_wiring.h"
+#include "main/viewer_wiring.h"
 
 #include "print/pdf_services.h"
 #include "print/printing_services.h"
 #include "print/viewer_services.h"
 #include "tools/calculator.h"
-#include "tools/medit.h"
+#include "print/medit.h"
 
 namespace intra {
 

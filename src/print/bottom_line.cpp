@@ -1,7 +1,7 @@
 #include "print/bottom_line.h"
 
-#include "main/ascii_case.h"
-#include "main/public_variables.h"
+#include "runtime/ascii_case.h"
+#include "runtime/public_variables.h"
 #include "print/blank_trim.h"
 #include "screen/form.h"
 #include "screen/key_codes.h"

@@ -11,7 +11,7 @@
 
 #include "print/bitmap_pixels.h"
 #include "print/printer_platform.h"
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 #include "storage/file_system.h"
 
 namespace intra {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/printer_bell.h"
 #include "print/printer_platform.h"
 #include "print/raw_output_device.h"

@@ -1,6 +1,6 @@
 #include "print/mailer.h"
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/blank_trim.h"
 #include "storage/work_areas.h"
 #include "storage/work_area.h"

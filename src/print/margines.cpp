@@ -1,6 +1,6 @@
 #include "print/margines.h"
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/form.h"
 #include "screen/key_codes.h"

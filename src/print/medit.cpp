@@ -1,4 +1,4 @@
-#include "tools/medit.h"
+#include "print/medit.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "print/print_file_charset.h"
 
 namespace intra {

@@ -13,7 +13,7 @@
 // other pages and of object 301.
 #include <string_view>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "print/pdf_object_writer.h"
 
 namespace intra::pdf {

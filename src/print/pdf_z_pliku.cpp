@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/blank_trim.h"
 #include "print/tworz_pdf.h"
 #include "screen/colour.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "screen/iso8859_2.h"
+#include "runtime/iso8859_2.h"
 
 namespace intra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/console.h"
 #include "storage/table_error.h"
 

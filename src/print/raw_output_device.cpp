@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 namespace {

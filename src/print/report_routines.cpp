@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "print/printer_output.h"
 #include "print/view_line_reader.h"
 

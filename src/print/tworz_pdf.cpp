@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "print/pdf_document_objects.h"
 #include "print/pdf_line_encoder.h"
 #include "print/pdf_line_reader.h"

@@ -16,7 +16,7 @@
 // there, the request file stays).
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

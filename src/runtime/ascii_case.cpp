@@ -1,4 +1,4 @@
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

@@ -1,4 +1,4 @@
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "main/date.h"
+#include "runtime/date.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "screen/iso8859_2.h"
+#include "runtime/iso8859_2.h"
 
 #include <iconv.h>
 

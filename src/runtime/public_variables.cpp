@@ -1,4 +1,4 @@
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

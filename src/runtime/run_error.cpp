@@ -1,4 +1,4 @@
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 #include <utility>
 

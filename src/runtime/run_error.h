@@ -14,7 +14,7 @@ inline constexpr int kSharingViolation = 32;
 
 struct RunError {
   std::string description;  // "Open error", "Write error", ...
-  std::string subsystem;    // "DBFNTX", "BASE", "TERM", ...
+  std::string subsystem;    // "DBF", "BASE", "TERM", ...
   int general_code = 0;     // 20 create, 21 open, 23 read, 24 write, ...
   int specific_code = 0;    // 1001, 1004, 2011, ...
   int os_code = 0;          // errno-like code of the failing system call
@@ -23,7 +23,7 @@ struct RunError {
   bool can_default = false;
   int tries = 1;
 
-  // "DBFNTX/1001  Open error: 24\05\as.dbf (DOS Error 2)": one line for logs
+  // "DBF/1001  Open error: 24\05\as.dbf (DOS Error 2)": one line for logs
   // and message boxes.
   std::string summary() const;
 };

@@ -1,4 +1,4 @@
-#include "main/run_settings.h"
+#include "runtime/run_settings.h"
 
 namespace intra {
 

@@ -1,4 +1,4 @@
-#include "main/termination.h"
+#include "runtime/termination.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "main/text_comparison.h"
+#include "runtime/text_comparison.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

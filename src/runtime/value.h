@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "screen/colour.h"
 #include "screen/screen_buffer.h"
 #include "screen/terminal.h"

@@ -9,7 +9,7 @@
 // window [scroll, scroll + shown width) always contains the cursor.
 #include <string>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "screen/picture.h"
 
 namespace intra {

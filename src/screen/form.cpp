@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "main/run_settings.h"
+#include "runtime/run_settings.h"
 #include "screen/key_codes.h"
 
 namespace intra {

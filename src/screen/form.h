@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/field_editor.h"
 

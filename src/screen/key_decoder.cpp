@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 #include "screen/key_codes.h"
 
 namespace intra {

@@ -1,7 +1,7 @@
 #pragma once
 // The public variables that name key codes (ESC, ENTER, F1 ... CTRL_PGDN),
 // so routines compare LASTKEY() with a name instead of a number.
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 
 namespace intra {
 

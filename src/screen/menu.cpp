@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/run_settings.h"
-#include "screen/cp852.h"
+#include "runtime/run_settings.h"
+#include "runtime/cp852.h"
 #include "screen/key_codes.h"
 
 namespace intra {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 
 // Functions instead of macros: the library's macros (clear, erase, move,
 // refresh ...) would rewrite ordinary member calls below.

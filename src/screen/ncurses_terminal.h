@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "screen/key_decoder.h"
 #include "screen/screen_buffer.h"
 #include "screen/terminal.h"

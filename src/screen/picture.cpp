@@ -1,6 +1,6 @@
 #include "screen/picture.h"
 
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "screen/terminal.h"
 
 namespace intra {

@@ -5,7 +5,7 @@
 
 #include "database/net_use.h"
 #include "database/tworz.h"
-#include "main/text_comparison.h"
+#include "runtime/text_comparison.h"
 #include "storage/file_system.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"

@@ -4,9 +4,9 @@
 
 #include "database/net_use.h"
 #include "database/record_locks.h"
-#include "main/clock.h"
-#include "main/public_variables.h"
-#include "main/text_comparison.h"
+#include "runtime/clock.h"
+#include "runtime/public_variables.h"
+#include "runtime/text_comparison.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "main/ascii_case.h"
-#include "main/public_variables.h"
+#include "runtime/ascii_case.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
 #include "storage/file_x.h"

@@ -12,7 +12,7 @@
 // zablokowana Z.O.", one second or a key) with BMR left as it was.
 #include <string_view>
 
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

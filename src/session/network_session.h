@@ -29,7 +29,7 @@
 // may change WWW and M_DATA.
 #include <optional>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

@@ -2,8 +2,8 @@
 
 #include "database/net_use.h"
 #include "database/tworz.h"
-#include "main/clock.h"
-#include "main/run_error.h"
+#include "runtime/clock.h"
+#include "runtime/run_error.h"
 #include "screen/message_window.h"
 #include "storage/file_system.h"
 #include "storage/file_x.h"

@@ -1,7 +1,7 @@
 #include "session/network_session.h"
 
 #include "database/record_locks.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "session/station_map.h"
 #include "storage/file_system.h"
 #include "storage/file_x.h"

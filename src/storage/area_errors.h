@@ -4,7 +4,7 @@
 // handler like the engine's own errors; Default goes on with an empty result.
 #include <string_view>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <memory>
 
-#include "main/ascii_case.h"
-#include "main/clock.h"
-#include "main/run_settings.h"
+#include "runtime/ascii_case.h"
+#include "runtime/clock.h"
+#include "runtime/run_settings.h"
 #include "storage/area_errors.h"
 #include "storage/field_codec.h"
 

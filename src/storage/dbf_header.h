@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/date.h"
+#include "runtime/date.h"
 
 namespace intra {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/dbf_header.h"
 
 namespace intra {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "storage/dos_path.h"
 
 namespace intra {

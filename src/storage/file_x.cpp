@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra {
 namespace {

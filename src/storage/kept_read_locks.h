@@ -29,7 +29,7 @@
 // read, through the run's clock.
 #include <cstdint>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 
 namespace intra {
 

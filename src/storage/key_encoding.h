@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/value.h"
+#include "runtime/value.h"
 
 namespace intra {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "main/text_comparison.h"
+#include "runtime/text_comparison.h"
 
 namespace intra::key_expr {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "storage/key_expression_nodes.h"
 #include "storage/share_mode.h"
 #include "storage/table_error.h"
@@ -31,7 +31,7 @@ constexpr char kEndByte = 0x1A;
 // A text is saved only when its length + 1 (the stored length) fits here.
 constexpr std::size_t kLongestStoredText = 32767;
 
-// The run-time's own file errors; table files report theirs as "DBFNTX".
+// The run-time's own file errors; table files report theirs as "DBF".
 constexpr const char* kSubsystem = "BASE";
 
 using Header = std::array<unsigned char, kHeaderSize>;

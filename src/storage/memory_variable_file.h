@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "storage/file_system.h"
 #include "storage/key_expression.h"
 

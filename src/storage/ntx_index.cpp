@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "storage/ntx_check.h"
 #include "storage/share_mode.h"
 

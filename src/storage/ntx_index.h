@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "storage/file_system.h"
 #include "storage/kept_read_locks.h"
 #include "storage/ntx_bulk_build.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <cstdio>
 
-#include "main/ascii_case.h"
-#include "main/clock.h"
+#include "runtime/ascii_case.h"
+#include "runtime/clock.h"
 #include "storage/field_codec.h"
 #include "storage/memo_file.h"
 #include "storage/share_mode.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/dbf_header.h"
 #include "storage/file_system.h"
 #include "storage/lock_layout.h"

@@ -61,7 +61,7 @@ std::string TableError::message() const {
 RunError TableError::to_run_error() const {
   RunError r;
   r.description = detail.empty() ? text() : std::string(text()) + " (" + detail + ")";
-  r.subsystem = "DBFNTX";
+  r.subsystem = "DBF";
   r.general_code = general_code();
   r.specific_code = specific_code();
   r.os_code = os_code;

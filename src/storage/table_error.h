@@ -5,7 +5,7 @@
 // work-area layer hands it to the run's error handler.
 #include <string>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra {
 

@@ -1,6 +1,6 @@
 #include "storage/table_operations.h"
 
-#include "main/run_settings.h"
+#include "runtime/run_settings.h"
 
 namespace intra {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/bulk_operations.h"
 #include "storage/work_area.h"
 #include "storage/work_areas.h"

@@ -1,7 +1,7 @@
 #include "storage/work_area.h"
 
-#include "main/ascii_case.h"
-#include "main/run_settings.h"
+#include "runtime/ascii_case.h"
+#include "runtime/run_settings.h"
 #include "storage/area_errors.h"
 
 namespace intra {

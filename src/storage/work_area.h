@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/value.h"
+#include "runtime/value.h"
 #include "storage/index_list.h"
 #include "storage/key_expression.h"
 #include "storage/record_context.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "storage/area_errors.h"
 #include "storage/work_area.h"
 

@@ -11,7 +11,7 @@
 // and Right move the window; Esc closes. Other keys are ignored.
 #include <string>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "tools/calculator_window.h"
 

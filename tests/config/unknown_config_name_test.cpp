@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "ini_fixture.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/test_screen.h"
 #include "storage/table_operations.h"
 #include "storage/work_areas.h"

@@ -12,7 +12,7 @@
 #include "database/structure_string.h"
 #include "database/structures.h"
 #include "database/tworz.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 
 namespace intra {
 namespace {

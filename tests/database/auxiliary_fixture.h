@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "database_fixture.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 
 namespace intra::testing {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "database_fixture.h"
-#include "main/public_variables.h"
-#include "main/value.h"
+#include "runtime/public_variables.h"
+#include "runtime/value.h"
 
 namespace intra::testing {
 

@@ -12,7 +12,7 @@
 #include "database/nowe_dd.h"
 #include "database/structures.h"
 #include "database_fixture.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "storage/file_x.h"
 
 namespace intra {

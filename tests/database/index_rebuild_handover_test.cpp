@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra {
 namespace {

@@ -14,8 +14,8 @@
 #include "database/index_catalogue.h"
 #include "database/index_rebuild_handover.h"
 #include "database/table_catalogue.h"
-#include "main/ascii_case.h"
-#include "main/run_error.h"
+#include "runtime/ascii_case.h"
+#include "runtime/run_error.h"
 #include "month_database_fixture.h"
 
 namespace intra {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "database/structures.h"
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 
 namespace intra {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 
 namespace intra::testing {
 

@@ -13,7 +13,7 @@
 
 #include "catalogue_fixture.h"
 #include "database/structure_rebuild.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "storage/index_list.h"
 #include "storage/work_areas.h"
 #include "support/fault_walk.h"

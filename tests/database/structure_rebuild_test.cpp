@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra {
 namespace {

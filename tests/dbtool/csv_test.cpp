@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "storage/dbtool/csv.h"
+#include "dbtool/csv.h"
 
 namespace intra::dbtool {
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "storage/file_system.h"
 #include "storage/table.h"
 #include "storage/temp_directory.h"

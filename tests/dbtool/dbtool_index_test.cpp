@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "dbtool_fixture.h"
-#include "storage/dbtool/dbtool.h"
+#include "dbtool/dbtool.h"
 #include "storage/index_list.h"
 #include "storage/ntx_index.h"
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "dbtool_fixture.h"
-#include "storage/dbtool/dbtool.h"
+#include "dbtool/dbtool.h"
 
 namespace intra {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "database/database_fixture.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "storage/table_operations.h"
 
 namespace intra::testing {

@@ -14,7 +14,7 @@
 
 #include "print/print_file_fixture.h"
 #include "intrastat/item_table.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "database/message_watch.h"
 #include "print/printer_output.h"
 #include "session/company_table.h"

@@ -12,8 +12,8 @@
 #include "database/init_dbf.h"
 #include "intrastat/demo_parts.h"
 #include "intrastat/mm_intrastat.h"
-#include "main/public_variables.h"
-#include "screen/cp852.h"
+#include "runtime/public_variables.h"
+#include "runtime/cp852.h"
 #include "storage/table_operations.h"
 
 namespace intra {

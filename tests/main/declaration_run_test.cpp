@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "main/startup/main_routine.h"
+#include "main/main_routine.h"
 #include "program_fixture.h"
 
 namespace intra {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/startup/error_dialog.h"
+#include "main/error_dialog.h"
 #include "screen/key_codes.h"
 #include "../screen/test_screen.h"
 
@@ -8,12 +8,12 @@ namespace intra {
 namespace {
 
 RunError open_error() {
-  return RunError{"Open error", "DBFNTX", 21, 1001, 32, "24\\05\\as.dbf", true, false, 1};
+  return RunError{"Open error", "DBF", 21, 1001, 32, "24\\05\\as.dbf", true, false, 1};
 }
 
 TEST(ScreenErrorHandler, ShowsTheErrorAndOffersOnlyTheAllowedAnswers) {
   EXPECT_EQ(ScreenErrorHandler::message_of(open_error()),
-            "Error DBFNTX/1001;Open error: 24\\05\\as.dbf;(general code 21, DOS Error 32)");
+            "Error DBF/1001;Open error: 24\\05\\as.dbf;(general code 21, DOS Error 32)");
   EXPECT_EQ(ScreenErrorHandler::choices_of(open_error()), (std::vector<std::string>{"Quit", "Retry"}));
   RunError print = open_error();
   print.can_default = true;

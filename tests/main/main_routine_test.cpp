@@ -4,11 +4,11 @@
 #include <iterator>
 
 #include "intrastat/demo_database.h"
-#include "main/public_variables.h"
-#include "main/run_error.h"
-#include "main/startup/main_routine.h"
-#include "main/startup/start_argument.h"
-#include "main/termination.h"
+#include "runtime/public_variables.h"
+#include "runtime/run_error.h"
+#include "main/main_routine.h"
+#include "main/start_argument.h"
+#include "runtime/termination.h"
 #include "screen/key_codes.h"
 #include "screen/text_helpers.h"
 #include "storage/memory_variable_file.h"
@@ -209,7 +209,7 @@ TEST_F(MainFixture, TerminationRunsOnEveryWayOut) {
   } quit;
   set_run_error_handler(&quit);
   on_termination([&] { ++closed; });
-  on_termination([] { raise_run_error(RunError{"Write error", "DBFNTX", 24, 1011, 28, "as.dbf"}); });
+  on_termination([] { raise_run_error(RunError{"Write error", "DBF", 24, 1011, 28, "as.dbf"}); });
   EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(closed, 2);
   set_run_error_handler(nullptr);
@@ -230,14 +230,14 @@ TEST(RunError, RetryRepeatsTheOperationAndDefaultGivesUp) {
   int attempts = 0;
   auto open = [&](RunError& e) {
     ++attempts;
-    e = RunError{"Open error", "DBFNTX", 21, 1001, 32, "24\\05\\as.dbf", true, true};
+    e = RunError{"Open error", "DBF", 21, 1001, 32, "24\\05\\as.dbf", true, true};
     return attempts == 3;
   };
   handler.answers = {ErrorAnswer::Retry, ErrorAnswer::Retry};
   EXPECT_TRUE(retry_until_done(open));
   EXPECT_EQ(attempts, 3);
   EXPECT_EQ(handler.seen[1].tries, 2);
-  EXPECT_EQ(handler.seen[0].summary(), "DBFNTX/1001  Open error: 24\\05\\as.dbf (DOS Error 32)");
+  EXPECT_EQ(handler.seen[0].summary(), "DBF/1001  Open error: 24\\05\\as.dbf (DOS Error 32)");
 
   attempts = 0;
   handler.answers = {ErrorAnswer::Default};

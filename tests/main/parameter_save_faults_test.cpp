@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "main/recording_error_handler.h"
-#include "main/startup/parameter_file.h"
+#include "main/parameter_file.h"
 #include "storage/memory_variable_file.h"
 #include "storage/temp_directory.h"
 #include "support/fault_walk.h"

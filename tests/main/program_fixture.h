@@ -13,7 +13,7 @@
 
 #include "database/scheduled_clock.h"
 #include "intrastat/demo_database.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/key_codes.h"
 #include "screen/virtual_terminal.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "main/startup/main_routine.h"
+#include "main/main_routine.h"
 #include "program_fixture.h"
-#include "storage/dbtool/commands.h"
+#include "dbtool/commands.h"
 
 namespace intra {
 namespace {

@@ -4,7 +4,7 @@
 // have been asked.
 #include <vector>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 
 namespace intra::testing {
 

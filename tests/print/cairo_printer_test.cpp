@@ -13,7 +13,7 @@
 #include "print/w32typefile.h"
 #include "presented_text.h"
 #include "print_file_fixture.h"
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 #include "screen/key_codes.h"
 
 namespace intra {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_printer_platform.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/printer_bell.h"
 #include "print/raw_output_device.h"
 #include "print_file_fixture.h"

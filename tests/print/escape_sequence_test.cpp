@@ -5,7 +5,7 @@
 #include <string>
 
 #include "print/polskie.h"
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 
 namespace intra {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/ascii_case.h"
+#include "runtime/ascii_case.h"
 #include "print/printer_platform.h"
 
 namespace intra::testing {

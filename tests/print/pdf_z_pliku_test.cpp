@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "pdf_file_checks.h"
 #include "print/pdf_services.h"
 #include "print/process_runner.h"

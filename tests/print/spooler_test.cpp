@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/ini_fixture.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "pdf_file_checks.h"
 #include "presented_text.h"
 #include "print/filetoprinter.h"
@@ -22,7 +22,7 @@
 #include "print/viewer_services.h"
 #include "print_file_fixture.h"
 #include "private_spooler.h"
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 #include "screen/key_codes.h"
 
 namespace intra {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/printer_output.h"
 #include "print/report_routines.h"
 #include "print/viewer_services.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "print/process_runner.h"
 #include "print/text_viewer.h"
 #include "print/viewer_services.h"

@@ -11,7 +11,7 @@
 #include "presented_text.h"
 #include "print_file_fixture.h"
 #include "recording_printer.h"
-#include "screen/cp852.h"
+#include "runtime/cp852.h"
 #include "screen/key_codes.h"
 
 namespace intra {

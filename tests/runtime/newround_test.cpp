@@ -1,4 +1,4 @@
-#include "main/newround.h"
+#include "runtime/newround.h"
 
 #include <gtest/gtest.h>
 

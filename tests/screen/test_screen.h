@@ -1,7 +1,7 @@
 #pragma once
 // A console over a virtual terminal and a virtual clock, installed as the
 // run's console and clock for the life of the fixture.
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "screen/console.h"
 #include "screen/virtual_terminal.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "database/net_use.h"
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "session/company_table.h"
 #include "session/network_session.h"
 #include "session/one_copy_guard.h"

@@ -10,7 +10,7 @@
 
 #include <chrono>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "ntx_test_support.h"
 
 namespace intra::testing {

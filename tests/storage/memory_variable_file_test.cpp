@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "main/run_error.h"
+#include "runtime/run_error.h"
 #include "ntx_test_support.h"
 #include "storage/share_mode.h"
 #include "storage/variable_mask.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/text_comparison.h"
+#include "runtime/text_comparison.h"
 #include "storage/file_x.h"
 #include "work_area_fixture.h"
 

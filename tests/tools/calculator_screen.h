@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/clock.h"
+#include "runtime/clock.h"
 #include "screen/console.h"
 #include "screen/key_codes.h"
 #include "screen/virtual_terminal.h"

@@ -8,7 +8,7 @@
 
 #include "../screen/key_script.h"
 #include "calculator_screen.h"
-#include "main/public_variables.h"
+#include "runtime/public_variables.h"
 #include "screen/form.h"
 #include "screen/key_codes.h"
 

@@ -39,8 +39,8 @@
 #include <thread>
 #include <vector>
 
-#include "storage/dbtool/dbtool.h"
-#include "storage/dbtool/dbtool_fixture.h"
+#include "dbtool/dbtool.h"
+#include "dbtool/dbtool_fixture.h"
 #include "storage/index_list.h"
 
 namespace intra {

@@ -25,8 +25,8 @@
 #include <sstream>
 
 #include "main/recording_error_handler.h"
-#include "storage/dbtool/dbtool.h"
-#include "storage/dbtool/dbtool_fixture.h"
+#include "dbtool/dbtool.h"
+#include "dbtool/dbtool_fixture.h"
 #include "storage/index_list.h"
 #include "storage/table_operations.h"
 #include "storage/work_areas.h"
@@ -332,7 +332,7 @@ struct EngineFaults : ::testing::TestWithParam<Scenario> {
     }
     for (const RunError& e : handler.errors) {
       const std::string text = e.description.substr(0, e.description.find(" ("));
-      EXPECT_EQ(e.subsystem, "DBFNTX") << run << ": " << e.summary();
+      EXPECT_EQ(e.subsystem, "DBF") << run << ": " << e.summary();
       EXPECT_EQ(kEngineTexts.count(text), 1u) << run << ": " << e.summary();
       EXPECT_EQ(kTableFiles.count(e.operation), 1u) << run << ": " << e.summary();
     }

@@ -23,8 +23,8 @@
 #include <sstream>
 #include <thread>
 
-#include "storage/dbtool/dbtool.h"
-#include "storage/dbtool/dbtool_fixture.h"
+#include "dbtool/dbtool.h"
+#include "dbtool/dbtool_fixture.h"
 #include "storage/index_list.h"
 
 namespace intra {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "main/public_variables.h"
-#include "main/startup/public_defaults.h"
+#include "runtime/public_variables.h"
+#include "main/public_defaults.h"
 
 namespace intra {
 namespace {
