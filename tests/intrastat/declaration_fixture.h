@@ -18,6 +18,7 @@
 #include "database/message_watch.h"
 #include "print/printer_output.h"
 #include "session/company_table.h"
+#include "support/source_tree.h"
 
 namespace intra::testing {
 
@@ -150,7 +151,7 @@ struct DeclarationFixture : PrintFileFixture {
 
   // The bytes of a file of the tests' expected folder.
   static std::string expected(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
+    const auto path = testing_support::tests_source_dir() / "intrastat" / "expected" / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << "no expected file " << path;
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -13,6 +13,7 @@
 #include "pdf_file_checks.h"
 #include "print/printer_output.h"
 #include "print_file_fixture.h"
+#include "support/source_tree.h"
 
 namespace intra {
 namespace {
@@ -21,7 +22,7 @@ using testing::PrintFileFixture;
 using std::chrono::milliseconds;
 
 std::string fixture_file(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / name, std::ios::binary);
+  std::ifstream in(testing_support::tests_source_dir() / "print" / "data" / name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
