@@ -19,6 +19,7 @@
 #include "screen/console.h"
 #include "screen/ncurses_terminal.h"
 #include "storage/file_system.h"
+#include "storage/samba_status.h"
 
 #ifndef INTRASTAT_VERSION
 #define INTRASTAT_VERSION "0"
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
   try {
     PosixFileSystem files(DosPathMapper(std::filesystem::current_path(), DriveMap::from_environment()));
     set_file_system(&files);
+    // Clients of a Samba server of this machine hold no lock this program
+    // sees: every exclusive open asks the server too.
+    PosixSambaPlatform samba_platform;
+    SambaOpenCheck samba(samba_platform);
+    set_foreign_opens(&samba);
     terminal = std::make_unique<NcursesTerminal>(run_clock());
     Console con(*terminal, run_clock());
     set_console(&con);
@@ -91,11 +97,13 @@ int main(int argc, char** argv) {
     set_run_error_handler(nullptr);
     set_console(nullptr);
     terminal->shutdown();
+    set_foreign_opens(nullptr);
     set_file_system(nullptr);
     return exit_code;
   } catch (const std::exception& e) {
     set_run_error_handler(nullptr);
     set_console(nullptr);
+    set_foreign_opens(nullptr);
     set_file_system(nullptr);
     if (terminal) terminal->shutdown();
     std::fprintf(stderr, "intrastat: %s\n", e.what());

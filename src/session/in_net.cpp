@@ -13,6 +13,7 @@
 #include "session/company_table.h"
 #include "session/doklej_txt.h"
 #include "session/month_switch.h"
+#include "session/network_mount.h"
 #include "session/one_copy_guard.h"
 #include "session/station_map.h"
 #include "storage/file_x.h"
@@ -119,10 +120,25 @@ int start_beside_others() {
   return static_cast<int>(position);
 }
 
+// The exclusive open succeeded. Through a network mount that proves
+// nothing about stations on other computers: when the map holds their
+// marks, the user is asked before they count as abnormal ends (nothing has
+// been changed yet, so a start that goes on beside them loses nothing).
+bool believed_alone(const DatabaseMount& mount) {
+  if (!mount.network() || FIELDPOS("ST") == 0 || LASTREC() == 0) return true;
+  DBGOTOP();
+  const std::string report = map_report_text(current_map());
+  return report.empty() || nobody_works(report);
+}
+
 }  // namespace
 
 int IN_NET(const std::optional<Value>& flag) {
   PublicVariables& vars = publics();
+  // Before anything is written: on a mount that loses locks or writes the
+  // program does not start at all.
+  const DatabaseMount mount = mount_of_database();
+  refuse_unsafe_mount(mount);
   guard_one_copy();
 
   vars.set("M_ZO", 1);
@@ -131,7 +147,10 @@ int IN_NET(const std::optional<Value>& flag) {
   DBCLOSEAREA();
   if (!FILE_X("FIRMA.DBF")) TWORZ_FIRMA();
 
-  if (NET_USE("firma", "firma", true, 1)) return lone_start(flag.has_value());
+  if (NET_USE("firma", "firma", true, 1)) {
+    if (believed_alone(mount)) return lone_start(flag.has_value());
+    DBCLOSEAREA();
+  }
   return start_beside_others();
 }
 

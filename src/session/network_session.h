@@ -8,7 +8,10 @@
 //   ...
 //   OUT_NET();                              // the station free again, parametr.txt written
 //
-// IN_NET guards against a second copy when asked to (one_copy_guard.h),
+// IN_NET first looks at the mount of the database directory and ends the
+// program on a CIFS/NFS mount whose options lose locks or writes (unless
+// SIECOK.TXT; network_mount.h). It guards against a second copy when
+// asked to (one_copy_guard.h),
 // creates or upgrades the company table, and takes the exclusive open of
 // it as the test of being alone:
 // - alone: station 1. A map still holding marks means stations that ended
@@ -16,6 +19,11 @@
 //   (" - zle wyszedl z programu"), logged in bledy.txt and the indexes are
 //   to be rebuilt (INDEKSOWAC). The map is reset to "?" and "0"s. The
 //   table stays open exclusively, so nobody starts while the rebuild runs.
+//   Through a network mount a map holding marks of other stations is
+//   first put to the user ("Stacje ... oznaczone jako pracujace. Czy na
+//   pewno nikt nie pracuje ?"): N, the default, starts beside them. Where a
+//   Samba server of this machine shares the directory, the exclusive open
+//   also fails while a client of it has firma.dbf open (foreign_opens.h).
 // - beside others: the table is opened shared, the running stations are
 //   shown on row 21 (" - PRACUJE"), and the first free position ("0",
 //   else blank) is marked "?" under the record lock. The position is chosen

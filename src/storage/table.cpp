@@ -9,6 +9,7 @@
 #include "runtime/clock.h"
 #include "storage/field_codec.h"
 #include "storage/memo_file.h"
+#include "storage/foreign_opens.h"
 #include "storage/share_mode.h"
 
 namespace intra {
@@ -114,6 +115,21 @@ std::unique_ptr<Table> Table::open(FileSystem& fs, std::string_view name, OpenOp
     case ShareResult::Failed:
       error = TableError::make(TableErrorKind::OpenError, t->file_name_, "share mode", dos_error_code(t->file_->os_error()));
       return nullptr;
+  }
+  // An exclusive open must also be the only open that a file server of
+  // this machine knows of (foreign_opens.h).
+  if (!options.shared && foreign_opens()) {
+    switch (foreign_opens()->use_of(fs.resolve(t->file_name_))) {
+      case ForeignUse::None: break;
+      case ForeignUse::Open:
+        error = TableError::make(TableErrorKind::OpenError, t->file_name_, "open by a client of the file server",
+                                 kSharingViolation);
+        return nullptr;
+      case ForeignUse::Unknown:
+        error = TableError::make(TableErrorKind::OpenError, t->file_name_, "the file server cannot be asked",
+                                 kSharingViolation);
+        return nullptr;
+    }
   }
 
   auto corrupt = [&](const std::string& detail) {
