@@ -27,8 +27,9 @@ DatabaseMount mount_of_database();
 // mount has an unsafe option and SIECOK.TXT does not exist.
 void refuse_unsafe_mount(const DatabaseMount& mount);
 
-// "Stacje <report> oznaczone jako pracujace. Czy na pewno nikt nie pracuje ?"
-// answered T (true) or N, N the default.
+// "Stacje <report> oznaczone jako pracujace." on row 14 from column 30,
+// above the question "Czy na pewno nikt nie pracuje ?" in the message
+// window, answered T (true) or N, N the default.
 bool nobody_works(const std::string& report);
 
 inline constexpr int kUnsafeMountExitCode = 2;
