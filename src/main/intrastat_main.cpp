@@ -46,6 +46,8 @@ constexpr const char* kUsage =
     "  INTRASTAT_DRIVES     directory with one sub-directory per DOS drive letter\n"
     "                       (default ~/.local/share/intrastat/drives)\n"
     "  INTRASTAT_DRIVE_<X>  directory of drive X: alone\n"
+    "  INTRASTAT_SMB_CONF   configuration of this machine's Samba server\n"
+    "                       (default /etc/samba/smb.conf)\n"
     "\n"
     "  --view FILE  show a print file (a DOS or relative name) in the viewer; Esc leaves\n"
     "  --help     this text\n"
