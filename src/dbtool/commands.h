@@ -10,10 +10,10 @@ namespace intra::dbtool {
 
 // Header and fields as `key: value` lines, then one `NAME TYPE WIDTH DECIMALS` per field.
 void info_command(ToolContext& context, const std::string& table);
-// What the workstation's start-up would find about the current directory as
-// a database: its mount (a network mount, options that lose locks or
-// writes, SIECOK.TXT) and a Samba share of this machine holding it.
-void database_info_command(ToolContext& context);
+// What the workstation's start-up would find about a directory as a
+// database: its mount (a network mount, options that lose locks or writes,
+// SIECOK.TXT) and a Samba share of this machine holding it.
+void database_info_command(ToolContext& context, const std::string& directory);
 // Creates the table a field-specification string describes.
 void create_command(ToolContext& context, const std::string& field_specification);
 void import_command(ToolContext& context, const std::string& table, const std::string& csv_file);

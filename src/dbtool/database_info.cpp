@@ -1,4 +1,4 @@
-// dbtool info without a table: what the workstation's start-up checks
+// dbtool info DIR: what the workstation's start-up checks
 // about the database directory, for the administrator setting it up.
 #include <filesystem>
 
@@ -8,11 +8,13 @@
 
 namespace intra::dbtool {
 
-void database_info_command(ToolContext& context) {
+void database_info_command(ToolContext& context, const std::string& name) {
   std::ostream& out = context.out;
-  const std::filesystem::path directory = context.files.resolve("firma.dbf").parent_path();
+  std::error_code ec;
+  std::filesystem::path directory = std::filesystem::weakly_canonical(context.files.resolve(name), ec);
+  if (ec) directory = context.files.resolve(name);
   const DatabaseMount mount = database_mount(directory);
-  const bool accepted = context.files.exists("SIECOK.TXT");
+  const bool accepted = context.files.exists(name + "/SIECOK.TXT");
   out << "directory: " << directory.string() << '\n';
   out << "mount: " << describe_mount(mount) << '\n';
   switch (mount.kind) {

@@ -13,9 +13,10 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: dbtool [--utf8] COMMAND ARGUMENTS\n"
     "  info TABLE                header, record count and fields of a table\n"
-    "  info                      the current directory as a database: its mount (network file\n"
-    "                            system, options that lose locks or writes, SIECOK.TXT) and the\n"
-    "                            Samba share of this machine holding it, with its clients' opens\n"
+    "  info DIR                  the directory (. for the current one) as a database: its mount\n"
+    "                            (network file system, options that lose locks or writes,\n"
+    "                            SIECOK.TXT) and the Samba share of this machine holding it,\n"
+    "                            with its clients' opens\n"
     "  create FIELDS             create a table from a field-specification string\n"
     "                            \"path,NAME,C,8,0,NAME2,N,10,2,...\" (an existing table is replaced)\n"
     "  import TABLE FILE.csv     append one record per CSV line; the first line names the fields\n"
@@ -72,9 +73,9 @@ const std::vector<Command>& commands() {
   using dbtool::ToolContext;
   using Arguments = std::vector<std::string>;
   static const std::vector<Command> all = {
-      {"info", 0, 1, "info [TABLE]", always_succeeds([](ToolContext& c, const Arguments& a) {
-         if (a.empty())
-           dbtool::database_info_command(c);
+      {"info", 1, 1, "info TABLE", always_succeeds([](ToolContext& c, const Arguments& a) {
+         if (c.files.is_directory(a[0]))
+           dbtool::database_info_command(c, a[0]);
          else
            dbtool::info_command(c, a[0]);
        })},

@@ -1,4 +1,4 @@
-// dbtool info without a table: what the workstation's start would find
+// dbtool info DIR: what the workstation's start would find
 // about the current directory's mount and Samba share.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct DatabaseInfo : ::testing::Test, testing::DbtoolFixture {
 
   std::string info() {
     std::ostringstream out, err;
-    EXPECT_EQ(run_dbtool({"info"}, out, err), 0) << err.str();
+    EXPECT_EQ(run_dbtool({"info", "."}, out, err), 0) << err.str();
     return out.str();
   }
 };
