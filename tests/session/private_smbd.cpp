@@ -109,6 +109,10 @@ PrivateSmbd::PrivateSmbd(const fs::path& shared_directory) {
     return;
   }
   dir_ = name;
+  // Readable by every user, as /etc/samba is: a test may ask as another one.
+  std::error_code ec;
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec, ec);
   port_ = free_loopback_port();
   if (port_ == 0 || !write_configuration(shared_directory)) {
     unavailable_ = "cannot write the configuration of smbd in " + dir_.string();

@@ -3,7 +3,10 @@
 // opens and locks the files while this program works on the directory
 // beneath the share.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "database/net_use.h"
@@ -18,6 +21,7 @@
 namespace intra {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::PrivateSmbd;
 using testing::SessionFixture;
 using testing::SmbClient;
@@ -67,6 +71,32 @@ TEST(SambaShare, AClientHoldingFirmaOpenMakesTheStartOnTheServerNotAlone) {
   EXPECT_EQ(IN_NET(Value(1)), 1);
   EXPECT_TRUE(publics().logical("INDEKSOWAC"));
   DBCLOSEALL();
+}
+
+TEST(SambaShare, AUserWhoMayNotAskSambaIsNeverAlone) {
+  SessionFixture f;
+  f.make_company(padded("0"));
+  PrivateSmbd smbd(f.tmp.path());
+  if (smbd.missing_prerequisite()) GTEST_SKIP() << smbd.unavailable();
+  ASSERT_TRUE(smbd.unavailable().empty()) << smbd.unavailable();
+  const fs::path firma = f.tmp.path() / "firma.dbf";
+  {
+    PosixSambaPlatform platform;
+    EXPECT_EQ(SambaOpenCheck(platform).use_of(firma), ForeignUse::None);  // root may ask: nobody has it open
+  }
+  // smbstatus answers root only: asked as another user, Samba cannot say,
+  // and an exclusive open counts the file as open.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
+    PosixSambaPlatform platform;
+    ::_exit(SambaOpenCheck(platform).use_of(firma) == ForeignUse::Unknown ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not Unknown, 2: cannot become user 65534";
 }
 
 TEST(SambaShare, RecordLocksOfAClientAndOfTheProgramExcludeEachOther) {
