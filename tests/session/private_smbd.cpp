@@ -113,16 +113,21 @@ PrivateSmbd::PrivateSmbd(const fs::path& shared_directory) {
   std::error_code ec;
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec, ec);
-  port_ = free_loopback_port();
-  if (port_ == 0 || !write_configuration(shared_directory)) {
-    unavailable_ = "cannot write the configuration of smbd in " + dir_.string();
-    return;
-  }
   const char* old = std::getenv("INTRASTAT_SMB_CONF");
   if (old) saved_conf_ = old;
-  ::setenv("INTRASTAT_SMB_CONF", dir_config_.c_str(), 1);
-  environment_set_ = true;
-  if (launch()) wait_until_answering();
+  // The port was free when it was chosen; a test running beside this one
+  // may take it first, so a start that fails is tried on another port.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    unavailable_.clear();
+    port_ = free_loopback_port();
+    if (port_ == 0 || !write_configuration(shared_directory)) {
+      unavailable_ = "cannot write the configuration of smbd in " + dir_.string();
+      return;
+    }
+    ::setenv("INTRASTAT_SMB_CONF", dir_config_.c_str(), 1);
+    environment_set_ = true;
+    if (launch() && wait_until_answering()) return;
+  }
 }
 
 PrivateSmbd::~PrivateSmbd() {
