@@ -2,6 +2,7 @@
 
 #include "database/net_use.h"
 #include "intrastat/counted_position.h"
+#include "intrastat/rules_2022.h"
 #include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
@@ -25,14 +26,20 @@ bool cannot_open(const std::string& table) {
 
 }  // namespace
 
-std::string grouping_key(std::string_view declaration_type) {
+std::string grouping_key(std::string_view declaration_type, DeclarationRules rules) {
+  if (rules == DeclarationRules::From2022) return "kodtowaru+kodkraju_w+kodkraju_p+kodrodz_tr+id_kontr";
   return declaration_type == "W" ? "kodtowaru+kodkraju_w" : "kodtowaru+kodkraju_p";
+}
+
+std::string grouping_key_of_run() {
+  const auto year = static_cast<long>(publics().number("M_RR"));
+  return grouping_key(publics().text("M_TYP"), rules::rules_for_period(year));
 }
 
 std::string declaration_table(long station) { return "intra\\euro_" + STR2(station); }
 
 bool total_into(const std::string& target) {
-  const bool totalled = DBTOTAL(target, grouping_key(publics().text("M_TYP")), {"MASA", "ILOSC", "WARTOSC"});
+  const bool totalled = DBTOTAL(target, grouping_key_of_run(), {"MASA", "ILOSC", "WARTOSC"});
   const int here = SELECT();
   DBCLOSEAREA();
   DBSELECTAREA(here);
@@ -46,7 +53,7 @@ bool group_items() {
   ORDLISTCLEAR();
   // Totalled in any other order the positions would come out split.
   const std::string index = "rob\\euro1" + STR2(station());
-  if (!DBCREATEINDEX(index, grouping_key(publics().text("M_TYP")))) return cannot_open(index);
+  if (!DBCREATEINDEX(index, grouping_key_of_run())) return cannot_open(index);
   return total_into(declaration_table(station()));
 }
 

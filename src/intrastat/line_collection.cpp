@@ -5,6 +5,8 @@
 
 #include "intrastat/collection_tables.h"
 #include "intrastat/e_pole.h"
+#include "intrastat/item_table.h"
+#include "intrastat/rules_2022.h"
 #include "runtime/newround.h"
 #include "storage/table_operations.h"
 
@@ -36,10 +38,12 @@ struct Fields {
   WorkArea* area;
 };
 
-// A contractor register: the partner's country prefix and direction code.
+// A contractor register: the partner's country prefix, tax number and
+// direction code.
 struct Contractors : Fields {
-  explicit Contractors(int number) : Fields(&intra::area(number)), nip_kraj(pos("NIP_KRAJ")), kier(pos("KIER")) {}
-  int nip_kraj, kier;
+  explicit Contractors(int number)
+      : Fields(&intra::area(number)), nip_kraj(pos("NIP_KRAJ")), regon(pos("REGON")), kier(pos("KIER")) {}
+  int nip_kraj, regon, kier;
 };
 
 struct Stock : Fields {
@@ -67,6 +71,7 @@ struct Lines : Fields {
 // What the stock table says about the line's product.
 struct Product {
   std::string code, origin, flag;
+  std::string producer;  // PRODUCENT as the table holds it
   double package_size = 0, weight = 0;
 };
 
@@ -107,8 +112,11 @@ class Collector {
     // The partner: country prefix of the tax number, and the direction.
     std::string partner = "  ";
     std::string direction = "   ";
-    if (contractors->area != nullptr && contractors->area->seek(Value(lines_.text(lines_.odb)))) {
-      const std::string prefix = contractors->text(contractors->nip_kraj);
+    std::string prefix, tax_number;
+    const bool found = contractors->area != nullptr && contractors->area->seek(Value(lines_.text(lines_.odb)));
+    if (found) {
+      prefix = contractors->text(contractors->nip_kraj);
+      tax_number = contractors->text(contractors->regon);
       if (!blank(prefix)) partner = fit(prefix, 2);
       direction = fit(contractors->text(contractors->kier), 3);
     }
@@ -118,10 +126,19 @@ class Collector {
     const std::string mag = fit(lines_.text(lines_.mag), 1);
     const std::string product_index = fit(indeks, 8);
     const Product product = look_up_product(mag + product_index);
-    std::string origin = product.origin.empty() ? partner : fit(product.origin, 2);
-    if (filters_.dispatches) origin = "  ";
 
-    add_to_item(mag, product_index, product, partner, origin, quantity, value);
+    Countries countries;
+    if (filters_.rules == DeclarationRules::From2022) {
+      countries.partner = fit(rules::partner_country(partner), 2);
+      countries.origin = fit(rules::origin_country(product.producer, countries.partner, filters_.dispatches), 2);
+      if (filters_.dispatches) countries.partner_id = rules::partner_vat_id(found, tax_number, prefix);
+    } else {
+      countries.partner = partner;
+      countries.origin = product.origin.empty() ? partner : fit(product.origin, 2);
+      if (filters_.dispatches) countries.origin = "  ";
+    }
+    countries.partner_id = fit(countries.partner_id, rules::kPartnerIdWidth);
+    add_to_item(mag, product_index, product, countries, quantity, value);
   }
 
   // The header's exchange rate for a sale in a foreign currency, else 1
@@ -139,8 +156,8 @@ class Collector {
     Product product;
     if (stock_.area == nullptr || !stock_.area->seek(Value(key))) return product;
     product.code = stock_.text(stock_.atest);
-    const std::string producer = stock_.text(stock_.producent);
-    if (!blank(producer)) product.origin = producer.substr(0, 2);
+    product.producer = stock_.text(stock_.producent);
+    if (!blank(product.producer)) product.origin = product.producer.substr(0, 2);
     if (stock_.weights.op > 0) {
       product.package_size = stock_.number(stock_.weights.op);
       product.weight = stock_.number(stock_.weights.waga);
@@ -149,11 +166,20 @@ class Collector {
     return product;
   }
 
+  // The item's key values beyond its product, each at its field's width.
+  struct Countries {
+    std::string partner = "  ", origin = "  ", partner_id;
+  };
+
   void add_to_item(const std::string& mag, const std::string& indeks, const Product& product,
-                   const std::string& partner, const std::string& origin, double quantity, double value) {
+                   const Countries& countries, double quantity, double value) {
     WorkArea& items = items_;
-    const std::string& country = filters_.dispatches ? partner : origin;
-    if (!items.seek(Value(mag + indeks + country))) {
+    const std::string& partner = countries.partner;
+    const std::string& origin = countries.origin;
+    const std::string key = filters_.rules == DeclarationRules::From2022
+                                ? mag + indeks + partner + origin + countries.partner_id
+                                : mag + indeks + (filters_.dispatches ? partner : origin);
+    if (!items.seek(Value(key))) {
       items.append();
       items.put("MAG", Value(mag));
       items.put("INDEKS", Value(indeks));
@@ -161,6 +187,7 @@ class Collector {
       items.put("OP", Value(product.package_size));
       items.put("WAGA", Value(product.weight));
       items.put("WAGA_OPA", Value(product.flag.empty() ? std::string(" ") : product.flag));
+      items.put("ID_KONTR", Value(countries.partner_id));
     }
     items.put("KODTOWARU", E_POLE("KodTowaru", Value(product.code)));
     items.put("MASA", Value(NEWROUND(items.get("MASA").number() + quantity, 0)));

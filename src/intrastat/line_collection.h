@@ -13,6 +13,8 @@
 // nothing more per line.
 #include <string>
 
+#include "intrastat/declaration.h"
+
 namespace intra {
 
 class WorkArea;
@@ -21,6 +23,12 @@ struct LineFilters {
   bool dispatches = true;  // type "W": sales lines; otherwise purchases ("P")
   std::string kinds;       // "FV,WZ" or empty: every kind
   std::string direction;   // 3 characters, blank: every contractor
+  // Classic: one item per product and country (the partner's for
+  // dispatches, the origin for arrivals; origin blank for dispatches), the
+  // last line deciding the stored countries. Since 2022: one item per
+  // product, partner country, origin and (dispatches) partner VAT id, the
+  // values of rules_2022.h.
+  DeclarationRules rules = DeclarationRules::Classic;
 };
 
 // True when the document kind passes the filter: an empty filter passes

@@ -8,6 +8,7 @@
 #include "intrastat/collection_tables.h"
 #include "intrastat/item_table.h"
 #include "intrastat/line_collection.h"
+#include "intrastat/rules_2022.h"
 #include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
@@ -91,7 +92,8 @@ bool MM_INTRASTAT() {
   const long station = whole_value("STACJA");
 
   std::string failure = open_item_memory();
-  if (failure.empty()) failure = open_work_table(station, type);
+  const DeclarationRules rules = rules::rules_for_period(whole_value("M_RR"));
+  if (failure.empty()) failure = open_work_table(station, type, rules);
   if (failure.empty()) failure = open_reference_list(kMassFreeArea, kMassFreeList, "kody_cn", "kod");
   if (failure.empty()) failure = open_reference_list(kTariffArea, kTariffList, "isztar", "pcn");
 
@@ -104,6 +106,7 @@ bool MM_INTRASTAT() {
   filters.dispatches = type == "W";
   filters.kinds = trim(text_value("M_RD"));
   filters.direction = text_value("M_KIER");
+  filters.rules = rules;
   WorkArea& lines = area(other_month ? kOtherLinesArea : kLinesArea);
   WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
   // The headers are searched by document through their first index.

@@ -46,7 +46,7 @@ bool SCAL_INTRASTAT() {
   DBSELECTAREA(kDeclarationArea);
   // A failed append or index has gone to the error handler; totalled out
   // of order the positions would come out split, so the merge stops there.
-  if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key(publics().text("M_TYP")))) return false;
+  if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key_of_run())) return false;
   if (!total_into(kMergedTable)) return false;
   VIEW_DRUK(kIstReportName, declaration_file_name());
   return true;

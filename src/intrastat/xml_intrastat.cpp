@@ -3,11 +3,14 @@
 #include "intrastat/counted_position.h"
 #include "intrastat/grouping.h"
 #include "intrastat/markup_line.h"
+#include "intrastat/rules_2022.h"
+#include "intrastat/towar_element.h"
 #include "intrastat/xml_values.h"
 #include "runtime/clock.h"
 #include "runtime/public_variables.h"
 #include "print/printer_output.h"
 #include "print/report_routines.h"
+#include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/table_operations.h"
 
@@ -76,52 +79,69 @@ void write_header() {
 
 std::string field_text(std::string_view name) { return FIELDGET(name).text(); }
 
-// Lines T1 to T3 of the current position, numbered `number`.
-void write_position(double number, bool arrivals) {
-  const std::string partner = trim_all(field_text("KODKRAJU_W"));
-  const std::string origin = trim_all(field_text("KODKRAJU_P"));
-  // The description loses the characters the customs system has always
-  // refused there; the escaping below covers what remains.
-  const std::string description = trim_all(USUN_ZN(field_text("NAZWA"), "\"&'/"));
+// What the file could not carry as the table holds it, found while the
+// positions are written and said once the file is complete: the first
+// record of each kind, so the user can mend it in the wholesale program.
+struct Findings {
+  std::string control_bytes;   // where control bytes were left out
+  std::string missing_id;      // a dispatch position without its partner's VAT id
+};
 
-  MarkupLine goods(9);
-  goods.open("Towar")
-      .attribute("PozId", trim_left(in_positions(number, 4)))
-      .attribute("OpisTowaru", attribute_value(description));
-  if (!partner.empty()) {
-    goods.attribute("KrajPrzeznaczeniaWysylki", attribute_value(partner));
-    if (arrivals) goods.attribute("KrajPochodzenia", attribute_value(partner));
-  }
-  write(goods);
-
-  MarkupLine codes(12);
-  codes.attribute("RodzajTransakcji", "11");
-  if (!arrivals && !origin.empty()) codes.attribute("KrajPochodzenia", attribute_value(origin));
-  codes.attribute("KodTowarowy", attribute_value(trim_right(field_text("KODTOWARU"))))
-      .attribute("MasaNetto", trim_left(in_positions(FIELDGET("MASA").number(), 10)));
-
-  const double quantity = FIELDGET("ILOSC").number();
-  const std::string value = trim_left(in_positions(FIELDGET("WARTOSC").number(), 10));
-  if (quantity == 0) {
-    write(codes.attribute("WartoscFaktury", value).ends_empty());
-    return;
-  }
-  write(codes);
-  write(MarkupLine(12)
-            .attribute("IloscUzupelniajacaJm", trim_left(in_positions(quantity, 10)))
-            .attribute("WartoscFaktury", value)
-            .ends_empty());
+std::string record_name(const std::string& mag, const std::string& indeks) {
+  return "towar " + trim_all(mag) + trim_all(indeks);
 }
 
-void write_positions() {
+// Lines T1 to T3 of the current position, numbered `number`.
+void write_position(double number, bool arrivals, rules::Rules rules, bool has_partner_id, Findings& findings) {
+  ist::TowarValues position;
+  position.number = number;
+  position.description = field_text("NAZWA");
+  position.partner = field_text("KODKRAJU_W");
+  position.origin = field_text("KODKRAJU_P");
+  position.code = field_text("KODTOWARU");
+  if (has_partner_id) position.partner_id = field_text("ID_KONTR");
+  position.mass = FIELDGET("MASA").number();
+  position.quantity = FIELDGET("ILOSC").number();
+  position.value = FIELDGET("WARTOSC").number();
+
+  const std::string name = record_name(field_text("MAG"), field_text("INDEKS"));
+  for (const std::string* text : {&position.description, &position.partner, &position.origin, &position.code,
+                                  &position.partner_id}) {
+    if (findings.control_bytes.empty() && ist::has_control_bytes(*text)) findings.control_bytes = name;
+  }
+  if (findings.missing_id.empty() && rules::partner_id_missing(rules, !arrivals, position.partner_id))
+    findings.missing_id = name;
+
+  for (const std::string& line : ist::towar_lines(rules, arrivals, position)) write(line);
+}
+
+void write_positions(Findings& findings) {
   DBSELECTAREA(kDeclarationArea);
   const bool arrivals = text_of("M_TYP") == "P";
+  const rules::Rules rules = rules::rules_for_period(whole_of("M_RR"));
+  // A table merged from an older installation may lack the field.
+  const bool has_partner_id = FIELDPOS("ID_KONTR") > 0;
   double number = 0;
   for (DBGOTOP(); !EOF_(); DBSKIP()) {
     if (!counted_position()) continue;
-    write_position(++number, arrivals);
+    write_position(++number, arrivals, rules, has_partner_id, findings);
   }
   DBGOTOP();
+}
+
+// The header's texts as the form holds them.
+constexpr std::string_view kHeaderTexts[] = {"M_EMAIL", "M_NRWLASNY", "M_KOD_UC", "M_NODB",     "M_UODB",
+                                             "M_KODB",  "M_MODB",     "M_NIP",    "M_REGON",    "M_WYP_NAZ",
+                                             "M_WYP_TEL", "M_WYP_FAX", "M_WYP_EMAIL"};
+
+void report(const Findings& findings) {
+  std::string control_bytes = findings.control_bytes;
+  for (std::string_view name : kHeaderTexts) {
+    if (!control_bytes.empty()) break;
+    if (ist::has_control_bytes(text_of(name))) control_bytes = "naglowek " + std::string(name);
+  }
+  if (!control_bytes.empty()) OKNO_("Usunieto znaki sterujace: " + control_bytes, 3);
+  if (!findings.missing_id.empty()) OKNO_("Brak ID kontrahenta: " + findings.missing_id, 3);
 }
 
 // Lines 9 to 12: the person filling the declaration in, and the end tags.
@@ -139,9 +159,11 @@ void write_footer() {
 }  // namespace
 
 void XML_INTRASTAT() {
+  Findings findings;
   write_header();
-  write_positions();
+  write_positions(findings);
   write_footer();
+  report(findings);
 }
 
 std::string declaration_file_name() { return "intr_" + text_of("M_TYP") + STR2(whole_of("M_MM")) + ".xml"; }

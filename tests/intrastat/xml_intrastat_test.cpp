@@ -22,7 +22,7 @@ struct XmlIntrastatTest : ::testing::Test, DeclarationFixture {
   }
 };
 
-TEST_F(XmlIntrastatTest, DispatchDeclarationByteForByte) {
+TEST_F(XmlIntrastatTest, ClassicDispatchDeclarationByteForByte) {
   make_items("intra\\euro_01", {
                                    {"A001", "KAWA ZIARNISTA 1KG", "09011100", 120, 0, 4500, "DE", ""},
                                    {"A002", "HERBATA \"EXPRESS\" 100/2G", "09023000", 30, 300, 150, "FR", ""},
@@ -42,11 +42,11 @@ TEST_F(XmlIntrastatTest, DispatchDeclarationByteForByte) {
   EXPECT_EQ(column("WARTOSC"), (std::vector<std::string>{"4500", "150", "0", "0", "-120"}));
 }
 
-TEST_F(XmlIntrastatTest, ArrivalDeclarationByteForByte) {
+TEST_F(XmlIntrastatTest, ClassicArrivalDeclarationByteForByte) {
   set_header("P");
   publics().set("M_NRWLASNY", std::string(13, ' '));
   publics().set("M_REGON", std::string(13, ' '));
-  publics().set("M_RR", 26);
+  publics().set("M_RR", 21);
   publics().set("M_MM", 12);
   publics().set("M_NR_ZG", 2);
   make_items("intra\\euro_01", {
