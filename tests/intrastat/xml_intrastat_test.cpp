@@ -88,6 +88,33 @@ TEST_F(XmlIntrastatTest, MarkupCharactersInEveryTextStayValid) {
   EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
 }
 
+// Control bytes in the tables' texts never reach the file; the message
+// window names the first record that had them.
+TEST_F(XmlIntrastatTest, ControlBytesAreLeftOutAndTheRecordNamed) {
+  for (const int year : {21, 26}) {
+    publics().set("M_RR", year);
+    make_items("intra\\euro_01", {{"A001", "KAWA", "09011100", 1, 0, 10, "DE", "BR"},
+                                    {"A002", std::string("HERBATA\x01\x1b ZIELONA\tX"), "09023000", 1, 0, 10,
+                                     "DE", "CN"}});
+    open_declaration("intra\\euro_01");
+    const std::string file = write_file();
+    EXPECT_NE(file.find("OpisTowaru=\"HERBATA ZIELONA X\""), std::string::npos) << year;
+    EXPECT_TRUE(parses_as_xml("intr_W03.xml")) << year;
+    EXPECT_TRUE(was_shown("Usunieto znaki sterujace: towar 1A002")) << year;
+    DBCLOSEAREA();
+  }
+}
+
+TEST_F(XmlIntrastatTest, AControlByteInTheCompanysNameIsLeftOut) {
+  make_items("intra\\euro_01", {{"A001", "KAWA", "09011100", 1, 0, 10, "DE", ""}});
+  open_declaration("intra\\euro_01");
+  publics().set("M_NODB", std::string("HURT\0SKLEP\x07", 11));
+  const std::string file = write_file();
+  EXPECT_NE(file.find("Nazwa=\"HURTSKLEP\""), std::string::npos) << file.substr(0, 600);
+  EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
+  EXPECT_TRUE(was_shown("Usunieto znaki sterujace: naglowek M_NODB"));
+}
+
 TEST_F(XmlIntrastatTest, TheTenThousandthPositionNumberIsAsterisks) {
   std::vector<Item> items(10000, Item{"A001", "X", "09011100", 1, 0, 1, "DE", ""});
   make_items("intra\\euro_01", items);
