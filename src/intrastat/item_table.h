@@ -11,14 +11,20 @@
 namespace intra {
 
 // MAG, INDEKS, NAZWA, KODTOWARU, MASA, ILOSC, WARTOSC, KODKRAJU_W,
-// KODKRAJU_P, KODRODZ_TR, OP, WAGA, WAGA_OPA, in this order: the product
-// code memory's fields.
+// KODKRAJU_P, KODRODZ_TR, OP, WAGA, WAGA_OPA, in this order. MASA, ILOSC
+// and WARTOSC are N 10,0: the room the IST file gives these figures.
 std::vector<FieldSpec> item_structure();
 // The item work table's and the declaration tables' fields: the item's
 // and, at the end, ID_KONTR C 20, the partner's VAT id (dispatches since
-// 2022; blank otherwise). Tables are matched by field name when merged, so
-// a table of the older structure still merges.
+// 2022; blank otherwise). The product code memory keeps item_structure.
+// Tables are matched by field name when merged, so a declaration table of
+// the older structure still merges (its positions without an id).
 std::vector<FieldSpec> work_structure();
+
+// Whether a table of the item structure (the selected area) is older than
+// the present one: without WAGA_OPA, or with MASA, ILOSC or WARTOSC
+// narrower than 10.
+bool older_item_structure();
 
 // The product code memory, one for all stations (no extension).
 inline constexpr const char kItemMemory[] = "intra\\euro_as";

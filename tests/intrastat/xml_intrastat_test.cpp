@@ -112,7 +112,7 @@ TEST_F(XmlIntrastatTest, AControlByteInTheCompanysNameIsLeftOut) {
   const std::string file = write_file();
   EXPECT_NE(file.find("Nazwa=\"HURTSKLEP\""), std::string::npos) << file.substr(0, 600);
   EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
-  EXPECT_TRUE(was_shown("Usunieto znaki sterujace: naglowek M_NODB"));
+  EXPECT_TRUE(was_shown("Usunieto znaki sterujace: naglowek NODB"));
 }
 
 TEST_F(XmlIntrastatTest, TheTenThousandthPositionNumberIsAsterisks) {
