@@ -111,7 +111,7 @@ std::string ist_file_text(const Declaration& declaration, const Date& today) {
 
 std::vector<std::string> ist_file_findings(const Declaration& declaration) {
   const DeclarationHeader& h = declaration.header;
-  std::string control_bytes, missing_id;
+  std::string control_bytes, missing_id, missing_origin;
   for (const Position& p : declaration.positions) {
     if (p.poz_id <= 0) continue;
     const std::string record = "towar " + trim_all(p.mag) + trim_all(p.indeks);
@@ -123,6 +123,10 @@ std::vector<std::string> ist_file_findings(const Declaration& declaration) {
     }
     if (missing_id.empty() && (p.partner_id_missing || rules::partner_id_missing(h.rules, h.dispatches(), p.partner_id)))
       missing_id = record;
+    // Since 2022 every position declares its origin; only a merged table of
+    // the older structure brings a dispatch position without one.
+    if (missing_origin.empty() && h.rules == DeclarationRules::From2022 && trim_all(p.origin_country).empty())
+      missing_origin = record;
   }
   if (control_bytes.empty()) {
     // By the header table's field names.
@@ -141,6 +145,7 @@ std::vector<std::string> ist_file_findings(const Declaration& declaration) {
   std::vector<std::string> findings;
   if (!control_bytes.empty()) findings.push_back("Usunieto znaki sterujace: " + control_bytes);
   if (!missing_id.empty()) findings.push_back("Brak ID kontrahenta: " + missing_id);
+  if (!missing_origin.empty()) findings.push_back("Brak kraju pochodzenia: " + missing_origin);
   return findings;
 }
 

@@ -22,7 +22,9 @@ std::string ist_file_text(const Declaration& declaration, const Date& today);
 // window's words, naming the first record of each kind: texts with control
 // bytes (left out of the file: "Usunieto znaki sterujace: towar 1A002", or
 // "... naglowek NODB" for the form's texts), and a written dispatch position
-// without its partner's VAT id ("Brak ID kontrahenta: towar 1X002").
+// without its partner's VAT id ("Brak ID kontrahenta: towar 1X002"), and
+// since 2022 a written position without its origin ("Brak kraju
+// pochodzenia: towar 1X002"; both come only from a merged older table).
 std::vector<std::string> ist_file_findings(const Declaration& declaration);
 
 }  // namespace intra

@@ -120,6 +120,11 @@ TEST(Rules2022Core, AMergedDispatchPositionWithoutItsIdIsMarkedAndNamed) {
   EXPECT_TRUE(d.positions[0].partner_id_missing);  // blank sorts first
   EXPECT_FALSE(d.positions[1].partner_id_missing);
   EXPECT_EQ(ist_file_findings(d), (std::vector<std::string>{"Brak ID kontrahenta: towar 1X"}));
+  // An older installation's dispatch position has no origin either.
+  d.positions[0].origin_country = "  ";
+  EXPECT_EQ(ist_file_findings(d), (std::vector<std::string>{"Brak ID kontrahenta: towar 1X",
+                                                            "Brak kraju pochodzenia: towar 1X"}));
+  d.positions[0].origin_country = "CN";
   // Arrivals have no id to miss.
   d.header = header('P', 26);
   mark_missing_partner_ids(d);
