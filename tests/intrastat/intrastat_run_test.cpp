@@ -102,8 +102,11 @@ TEST_F(IntrastatRunTest, TheFormLeadsToTheDeclarationFileInTheViewer) {
   EXPECT_NE(file.find("Nip=\"7251234567\" Regon=\"123456789012300000\""), std::string::npos);
   EXPECT_NE(file.find("NazwiskoImie=\"KOWALSKA ANNA\""), std::string::npos);
   // The sale in PLN and the one in EUR at 4.5; the purchase and the
-  // discount line are not dispatches.
-  EXPECT_NE(file.find("KodTowarowy=\"09011100\" MasaNetto=\"10\" WartoscFaktury=\"100\" />"), std::string::npos);
+  // discount line are not dispatches. December 2026 declares by the 2022
+  // rules: the origin, and the partner's VAT id (K1 has no tax number).
+  EXPECT_NE(file.find("KodTowarowy=\"09011100\" KrajPochodzenia=\"BR\" IdKontrahenta=\"QV999999999999\"\r\n"
+                      "            MasaNetto=\"10\" WartoscFaktury=\"100\" />"),
+            std::string::npos);
   EXPECT_NE(file.find("IloscUzupelniajacaJm=\"4\" WartoscFaktury=\"180\" />"), std::string::npos);
   EXPECT_NE(file.find("LacznaWartoscFaktur=\"280\""), std::string::npos);
   EXPECT_NE(file.find("LacznaLiczbaPozycji=\"2\""), std::string::npos);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "collection_fixture.h"
-#include "intrastat/line_collection.h"
+#include "intrastat/collect.h"
+#include "intrastat/item_table.h"
 
 namespace intra {
 namespace {
@@ -18,7 +19,9 @@ using testing::Line;
 using testing::Product;
 using Items = std::vector<std::string>;
 
+// The collection of the classic rules: a working month of 2021.
 struct MmIntrastatTest : ::testing::Test, testing::CollectionFixture {
+  MmIntrastatTest() : CollectionFixture("21") {}
   // A customer in Germany and one in France (kind O), a supplier in
   // Germany (kind D); product A1 with code 12345678, B2 made in China.
   void SetUp() override {
@@ -127,7 +130,9 @@ TEST_F(MmIntrastatTest, AnotherMonthIsReadFromItsOwnTables) {
   publics().set("M_RR", Value(25));
   documents({{"S", "FV ", "1       ", "O", "K_FR    ", "1", "A1      ", 2, 50}}, {{"FV ", "1       ", "S", "EUR", 2}},
             "25\\11", false);
-  EXPECT_EQ(collect(), (Items{"1|A1      |12345678|2|2|100|FR|  |11"}));
+  // The rules are those of the declared period, not of the working month:
+  // November 2025 declares the origin, not known for A1.
+  EXPECT_EQ(collect(), (Items{"1|A1      |12345678|2|2|100|FR|QU|11"}));
   EXPECT_FALSE(area(105).used());
   EXPECT_FALSE(area(106).used());
   EXPECT_EQ(publics().text("NTX1"), "25\\11\\dowod1");
@@ -142,6 +147,26 @@ TEST_F(MmIntrastatTest, TheItemMemoryWithoutPackageFlagIsUpgradedKeepingItsRecor
   WorkArea& memory = area(91);
   EXPECT_GT(memory.field_pos("WAGA_OPA"), 0);
   EXPECT_EQ(memory.lastrec(), 2u);
+  EXPECT_FALSE(files.exists("xxx.dbf"));
+}
+
+TEST_F(MmIntrastatTest, ANarrowerItemMemoryIsWidenedKeepingItsRecords) {
+  std::vector<FieldSpec> older = item_structure();
+  for (FieldSpec& field : older) {
+    if (field.name == "MASA" || field.name == "ILOSC" || field.name == "WARTOSC") field.width = 7;
+  }
+  table("intra\\euro_as", older, {{"1", "NOCODE  ", "Stary", "55554444", 12, 3, 9999999}}, {}, 0);
+  documents({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "NOCODE  ", 1, 10}}, {});
+  EXPECT_EQ(collect(), (Items{"1|NOCODE  |55554444|1|0|10|DE|  |11"}));
+  WorkArea& memory = area(91);
+  for (const FieldSpec& field : memory.field_list()) {
+    if (field.name == "MASA" || field.name == "ILOSC" || field.name == "WARTOSC") {
+      EXPECT_EQ(field.width, 10) << field.name;
+    }
+  }
+  ASSERT_EQ(memory.lastrec(), 1u);
+  memory.go_top();
+  EXPECT_EQ(memory.get("WARTOSC").number(), 9999999);
   EXPECT_FALSE(files.exists("xxx.dbf"));
 }
 
