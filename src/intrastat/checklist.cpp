@@ -1,0 +1,128 @@
+// The checklist of a declaration's positions.
+#include "intrastat/checklist.h"
+
+#include <algorithm>
+#include <array>
+
+namespace intra {
+namespace {
+
+constexpr std::size_t kCodeWidth = 8;
+constexpr char kUnknownOrigin[] = "QU";
+constexpr char kUnknownVatId[] = "QV999999999999";
+
+// The member states other than Poland, Greece as "GR", and Northern Ireland, sorted.
+constexpr std::array<std::string_view, 27> kPartnerCountries = {
+    "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GR", "HR", "HU",
+    "IE", "IT", "LT", "LU", "LV", "MT", "NL", "PT", "RO", "SE", "SI", "SK", "XI"};
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool eight_digits(std::string_view code) {
+  return code.size() == kCodeWidth && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The findings of one position, blocking first.
+class PositionCheck {
+ public:
+  PositionCheck(const CheckedPosition& position, const CheckedDeclaration& declaration, const ChecklistLists& lists,
+                std::vector<Finding>& out)
+      : p_(position), d_(declaration), lists_(lists), out_(out) {}
+
+  void run() {
+    const std::string_view code = trimmed(p_.code);
+    const std::string_view partner = trimmed(p_.partner);
+    if (!eight_digits(code)) block("kod towarowy nie ma 8 cyfr");
+    if (partner.empty()) block("brak kraju kontrahenta");
+    else if (partner == "PL") block("kraj kontrahenta PL");
+    else if (!partner_country_allowed(partner)) block("kraj kontrahenta spoza UE");
+    if (p_.value < 0) block("ujemna wartosc (korekta wieksza niz obrot)");
+    if (p_.mass < 0) block("ujemna masa (korekta wieksza niz obrot)");
+    if (p_.quantity < 0) block("ujemna ilosc uzup. (korekta wieksza niz obrot)");
+    if (d_.dispatches && d_.rules_2022 && trimmed(p_.vat_id).empty())
+      block(p_.merged ? "brak ID kontrahenta (pozycja scalona)" : "brak ID kontrahenta");
+
+    if (p_.value == 0) warn("wartosc 0");
+    if (trimmed(p_.origin) == kUnknownOrigin) warn("kraj pochodzenia nieznany (QU)");
+    if (trimmed(p_.vat_id) == kUnknownVatId)
+      warn("kontrahent bez numeru VAT (QV999999999999)");
+    if (p_.mass == 0 && !lists_.mass_free.contains(p_.code)) warn("masa 0, kodu nie ma w kody_cn");
+    if (p_.quantity == 0 && lists_.tariff.contains(p_.code)) warn("ilosc uzup. 0, kod z listy isztar");
+    if (p_.mass_from_quantity) warn("towar bez wagi: masa = ilosc");
+  }
+
+ private:
+  void add(FindingLevel level, std::string reason) {
+    out_.push_back({level, p_.poz_id, std::string(trimmed(p_.code)), std::string(trimmed(p_.partner)),
+                    std::move(reason)});
+  }
+  void block(std::string reason) { add(FindingLevel::kBlocking, std::move(reason)); }
+  void warn(std::string reason) { add(FindingLevel::kWarning, std::move(reason)); }
+
+  const CheckedPosition& p_;
+  const CheckedDeclaration& d_;
+  const ChecklistLists& lists_;
+  std::vector<Finding>& out_;
+};
+
+}  // namespace
+
+CodeList::CodeList(std::vector<std::string> keys) : keys_(std::move(keys)) { std::sort(keys_.begin(), keys_.end()); }
+
+bool CodeList::contains(std::string_view code) const {
+  std::string key(code.substr(0, std::min(code.size(), kCodeWidth)));
+  key.resize(kCodeWidth, ' ');
+  // The first entry not below the key is the only one that can begin with it.
+  const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+  return it != keys_.end() && it->compare(0, key.size(), key) == 0;
+}
+
+bool partner_country_allowed(std::string_view country) {
+  return std::binary_search(kPartnerCountries.begin(), kPartnerCountries.end(), country);
+}
+
+std::vector<Finding> check_declaration(const CheckedDeclaration& declaration, const ChecklistLists& lists) {
+  std::vector<Finding> findings;
+  for (const CheckedPosition& position : declaration.positions) {
+    PositionCheck(position, declaration, lists, findings).run();
+  }
+  if (declaration.positions.empty()) {
+    findings.push_back({FindingLevel::kWarning, 0, "", "", "deklaracja bez pozycji (zerowa)"});
+  }
+  return findings;
+}
+
+std::size_t count_level(const std::vector<Finding>& findings, FindingLevel level) {
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [level](const Finding& f) { return f.level == level; }));
+}
+
+std::string findings_summary(const std::vector<Finding>& findings) {
+  return "Blokujace: " + std::to_string(count_level(findings, FindingLevel::kBlocking)) +
+         ", ostrzezenia: " + std::to_string(count_level(findings, FindingLevel::kWarning));
+}
+
+std::string finding_line(const Finding& finding) {
+  std::string line = finding.level == FindingLevel::kBlocking ? "BLOKUJACE" : "OSTRZEZENIE";
+  if (finding.poz_id > 0) {
+    line += " poz. " + std::to_string(finding.poz_id) + " kod " + (finding.code.empty() ? "-" : finding.code) +
+            " kraj " + (finding.country.empty() ? "-" : finding.country);
+  }
+  return line + ": " + finding.reason;
+}
+
+std::string reasons_of(const std::vector<Finding>& findings, int poz_id) {
+  std::string joined;
+  for (const Finding& f : findings) {
+    if (f.poz_id != poz_id) continue;
+    if (!joined.empty()) joined += "; ";
+    joined += f.reason;
+  }
+  return joined;
+}
+
+}  // namespace intra
