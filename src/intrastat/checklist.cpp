@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace intra {
 namespace {
@@ -94,6 +95,32 @@ std::vector<Finding> check_declaration(const CheckedDeclaration& declaration, co
     findings.push_back({FindingLevel::kWarning, 0, "", "", "deklaracja bez pozycji (zerowa)"});
   }
   return findings;
+}
+
+CheckedDeclaration checked_declaration(const Declaration& declaration, const std::vector<Item>& items) {
+  const bool dispatches = declaration.header.dispatches();
+  std::set<std::string> weightless;
+  for (const Item& item : items) {
+    if (item.weight <= 0 && item.mass != 0) weightless.insert(item.key(dispatches));
+  }
+  CheckedDeclaration checked;
+  checked.dispatches = dispatches;
+  checked.rules_2022 = declaration.header.rules == DeclarationRules::From2022;
+  for (const Position& position : declaration.positions) {
+    if (position.poz_id <= 0) continue;
+    CheckedPosition p;
+    p.poz_id = position.poz_id;
+    p.code = position.commodity_code;
+    p.partner = position.partner_country;
+    p.origin = position.origin_country;
+    p.mass = position.mass;
+    p.quantity = position.quantity;
+    p.value = position.value;
+    p.mass_from_quantity = std::any_of(position.items.begin(), position.items.end(),
+                                       [&](const std::string& key) { return weightless.count(key) != 0; });
+    checked.positions.push_back(std::move(p));
+  }
+  return checked;
 }
 
 std::size_t count_level(const std::vector<Finding>& findings, FindingLevel level) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "intrastat/declaration.h"
+
 namespace intra {
 
 // A reference code list (intra\kody_cn, intra\isztar) by its keys: a code
@@ -69,6 +71,14 @@ struct ChecklistLists {
 };
 
 std::vector<Finding> check_declaration(const CheckedDeclaration& declaration, const ChecklistLists& lists);
+
+// What the checklist reads of a declaration: the positions the file writes
+// (PozId > 0), in file order. `items` are the finished items the positions
+// were summed from (Position::items names them by Item::key()); a position
+// with an item whose product has no weight, so that its quantity went in as
+// its mass, is marked. Positions merged from another installation have no
+// items here.
+CheckedDeclaration checked_declaration(const Declaration& declaration, const std::vector<Item>& items);
 
 // The partner-country codes a declaration may carry: the member states other
 // than Poland in their ISO form (Greece "GR") and "XI" for Northern Ireland.

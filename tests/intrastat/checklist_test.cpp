@@ -150,3 +150,51 @@ TEST(Checklist, FindingsNameTheirPositionInOrderAndTheNilDeclarationIsSaid) {
 
 }  // namespace
 }  // namespace intra
+
+namespace intra {
+namespace {
+
+TEST(Checklist, ReadsTheWrittenPositionsOfADeclarationAndMarksWeightlessProducts) {
+  Declaration d;
+  d.header.type = 'W';
+  const auto item = [](std::string indeks, std::int64_t mass, std::string partner, double weight) {
+    Item i;
+    i.mag = "1";
+    i.indeks = std::move(indeks);
+    i.mass = mass;
+    i.partner_country = std::move(partner);
+    i.weight = weight;
+    return i;
+  };
+  const auto position = [](std::string code, std::string partner, std::int64_t mass, std::int64_t value, int poz_id,
+                           std::vector<std::string> items) {
+    Position p;
+    p.commodity_code = std::move(code);
+    p.partner_country = std::move(partner);
+    p.mass = mass;
+    p.value = value;
+    p.poz_id = poz_id;
+    p.items = std::move(items);
+    return p;
+  };
+  const Item weighed = item("A1      ", 40, "DE", 2);
+  const Item weightless = item("B2      ", 7, "DE", 0);
+  const Item mass_free = item("C3      ", 0, "FR", 0);
+  const Position first = position("84713000", "DE", 47, 900, 1, {weighed.key(true), weightless.key(true)});
+  const Position not_written = position("11111111", "US", 5, 0, 0, {});
+  const Position second = position("27160000", "FR", 0, 10, 2, {mass_free.key(true)});
+  d.positions = {first, not_written, second};
+  const CheckedDeclaration checked = checked_declaration(d, {weighed, weightless, mass_free});
+  EXPECT_TRUE(checked.dispatches);
+  ASSERT_EQ(checked.positions.size(), 2u);
+  EXPECT_EQ(checked.positions[0].poz_id, 1);
+  EXPECT_EQ(checked.positions[0].mass, 47);
+  EXPECT_EQ(checked.positions[0].value, 900);
+  EXPECT_TRUE(checked.positions[0].mass_from_quantity);
+  EXPECT_EQ(checked.positions[1].poz_id, 2);
+  EXPECT_EQ(checked.positions[1].code, "27160000");
+  EXPECT_FALSE(checked.positions[1].mass_from_quantity);
+}
+
+}  // namespace
+}  // namespace intra
