@@ -5,4 +5,4 @@ set -euo pipefail
 exec bash "$(dirname "$0")/install-packages.sh" \
   g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev tmux locales python3-dbf \
   libcups2-dev cups-daemon cups-client libcairo2-dev fontconfig fonts-liberation libxml2-utils \
-  libzip-dev qpdf poppler-utils unzip
+  libzip-dev qpdf poppler-utils unzip libxlsxwriter-dev
