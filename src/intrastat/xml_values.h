@@ -22,7 +22,15 @@ std::string in_positions(double number, int positions);
 std::string whole_number(double number);
 
 // A text value ready to stand between the double quotes of an attribute:
-// converted to ISO-8859-2, with &, <, > and " as &amp; &lt; &gt; &quot;.
+// converted to ISO-8859-2, with &, <, > and " as &amp; &lt; &gt; &quot;,
+// and no character XML 1.0 does not allow: of the control bytes 0x00 to
+// 0x1F, tab, line feed and carriage return become a blank (what a parser
+// makes of them in an attribute, and a line end would break the layout),
+// every other one is dropped. A text without control bytes is unchanged.
 std::string attribute_value(std::string_view cp852_text);
+
+// Whether the text holds a control byte (0x00 to 0x1F), which
+// attribute_value leaves out of the file: the writer names the record.
+bool has_control_bytes(std::string_view text);
 
 }  // namespace intra::ist
