@@ -2,20 +2,14 @@
 #include "intrastat/checklist.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
+
+#include "intrastat/rules_2022.h"
 
 namespace intra {
 namespace {
 
 constexpr std::size_t kCodeWidth = 8;
-constexpr char kUnknownOrigin[] = "QU";
-constexpr char kUnknownVatId[] = "QV999999999999";
-
-// The member states other than Poland, Greece as "GR", and Northern Ireland, sorted.
-constexpr std::array<std::string_view, 27> kPartnerCountries = {
-    "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GR", "HR", "HU",
-    "IE", "IT", "LT", "LU", "LV", "MT", "NL", "PT", "RO", "SE", "SI", "SK", "XI"};
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -44,12 +38,13 @@ class PositionCheck {
     if (p_.value < 0) block("ujemna wartosc (korekta wieksza niz obrot)");
     if (p_.mass < 0) block("ujemna masa (korekta wieksza niz obrot)");
     if (p_.quantity < 0) block("ujemna ilosc uzup. (korekta wieksza niz obrot)");
-    if (d_.dispatches && d_.rules_2022 && trimmed(p_.vat_id).empty())
+    const rules::Rules r = d_.rules_2022 ? rules::Rules::Since2022 : rules::Rules::Classic;
+    if (rules::partner_id_missing(r, d_.dispatches, p_.vat_id))
       block(p_.merged ? "brak ID kontrahenta (pozycja scalona)" : "brak ID kontrahenta");
 
     if (p_.value == 0) warn("wartosc 0");
-    if (trimmed(p_.origin) == kUnknownOrigin) warn("kraj pochodzenia nieznany (QU)");
-    if (trimmed(p_.vat_id) == kUnknownVatId)
+    if (trimmed(p_.origin) == rules::kUnknownOrigin) warn("kraj pochodzenia nieznany (QU)");
+    if (trimmed(p_.vat_id) == rules::kUnknownPartnerId)
       warn("kontrahent bez numeru VAT (QV999999999999)");
     if (p_.mass == 0 && !lists_.mass_free.contains(p_.code)) warn("masa 0, kodu nie ma w kody_cn");
     if (p_.quantity == 0 && lists_.tariff.contains(p_.code)) warn("ilosc uzup. 0, kod z listy isztar");
@@ -83,7 +78,7 @@ bool CodeList::contains(std::string_view code) const {
 }
 
 bool partner_country_allowed(std::string_view country) {
-  return std::binary_search(kPartnerCountries.begin(), kPartnerCountries.end(), country);
+  return country != "PL" && rules::is_member_state(country);
 }
 
 std::vector<Finding> check_declaration(const CheckedDeclaration& declaration, const ChecklistLists& lists) {
