@@ -46,8 +46,8 @@ class PositionCheck {
     if (trimmed(p_.origin) == rules::kUnknownOrigin) warn("kraj pochodzenia nieznany (QU)");
     if (trimmed(p_.vat_id) == rules::kUnknownPartnerId)
       warn("kontrahent bez numeru VAT (QV999999999999)");
-    if (p_.mass == 0 && !lists_.mass_free.contains(p_.code)) warn("masa 0, kodu nie ma w kody_cn");
-    if (p_.quantity == 0 && lists_.tariff.contains(p_.code)) warn("ilosc uzup. 0, kod z listy isztar");
+    if (p_.mass == 0 && !lists_.mass_free.matches(p_.code)) warn("masa 0, kodu nie ma w kody_cn");
+    if (p_.quantity == 0 && lists_.tariff.matches(p_.code)) warn("ilosc uzup. 0, kod z listy isztar");
     if (p_.mass_from_quantity) warn("towar bez wagi: masa = ilosc");
   }
 
@@ -69,7 +69,7 @@ class PositionCheck {
 
 CodeList::CodeList(std::vector<std::string> keys) : keys_(std::move(keys)) { std::sort(keys_.begin(), keys_.end()); }
 
-bool CodeList::contains(std::string_view code) const {
+bool CodeList::matches(const std::string& code) const {
   std::string key(code.substr(0, std::min(code.size(), kCodeWidth)));
   key.resize(kCodeWidth, ' ');
   // The first entry not below the key is the only one that can begin with it.

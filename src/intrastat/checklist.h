@@ -26,7 +26,7 @@ class CodeList {
  public:
   CodeList() = default;
   explicit CodeList(std::vector<std::string> keys);
-  bool contains(std::string_view code) const;
+  bool matches(const std::string& code) const;
 
  private:
   std::vector<std::string> keys_;  // sorted

@@ -107,11 +107,11 @@ TEST(Checklist, MassFreeAndTariffCodesAreNoWarning) {
 }
 
 TEST(Checklist, CodeListMatchesAnEntryBeginningWithThePaddedCode) {
-  EXPECT_TRUE(kTariff.contains("85171300"));   // entry "85171300extra"
-  EXPECT_TRUE(kMassFree.contains("49070010"));  // entry with a trailing blank
-  EXPECT_FALSE(kMassFree.contains("2716"));     // "2716    " begins no entry
-  EXPECT_FALSE(kMassFree.contains("        "));
-  EXPECT_FALSE(CodeList().contains("27160000"));
+  EXPECT_TRUE(kTariff.matches("85171300"));   // entry "85171300extra"
+  EXPECT_TRUE(kMassFree.matches("49070010"));  // entry with a trailing blank
+  EXPECT_FALSE(kMassFree.matches("2716"));     // "2716    " begins no entry
+  EXPECT_FALSE(kMassFree.matches("        "));
+  EXPECT_FALSE(CodeList().matches("27160000"));
 }
 
 TEST(Checklist, FindingsNameTheirPositionInOrderAndTheNilDeclarationIsSaid) {
