@@ -25,7 +25,8 @@ bool create_items_table(const std::string& file, int scratch_number) {
   return TWORZ(structure_string(file, item_structure()), {}, scratch_number);
 }
 
-// Brings a memory without WAGA_OPA to the present fields, keeping every
+// Brings a memory without WAGA_OPA, or with figures narrower than N 10,0,
+// to the present fields, keeping every
 // record: copied out, created anew, appended back by field name. The copy
 // stays behind when the new table cannot be opened, so nothing is lost.
 std::string upgrade_item_memory() {
@@ -48,7 +49,7 @@ std::string open_item_memory() {
     return kBusy + std::string(kItemMemory);
   }
   if (!NET_USE(kItemMemory, "euro_as", true, kTries)) return kBusy + std::string(kItemMemory);
-  if (FIELDPOS("WAGA_OPA") == 0) {
+  if (older_item_structure()) {
     std::string failure = upgrade_item_memory();
     if (!failure.empty()) return failure;
   }

@@ -19,7 +19,8 @@ inline constexpr int kLinesArea = 5;
 inline constexpr int kHeadersArea = 6;
 
 // Area 91: the product code memory intra\euro_as, created when missing,
-// upgraded when it lacks WAGA_OPA, exclusive, indexed on "mag+indeks".
+// upgraded when it lacks WAGA_OPA or its figures are narrower than N 10,0
+// (older_item_structure), exclusive, indexed on "mag+indeks".
 std::string open_item_memory();
 
 // Area 92: the station's work table rob\euro<NN>, created empty, exclusive

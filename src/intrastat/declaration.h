@@ -150,6 +150,9 @@ struct Position {
   std::int64_t quantity = 0;           // IloscUzupelniajacaJm
   std::int64_t value = 0;              // WartoscFaktury, PLN
   int poz_id = 0;                      // PozId in the file; 0: not written (not counted)
+  double package_size = 0;             // OP, WAGA, WAGA_OPA of the first item (kept in the table)
+  double weight = 0;
+  std::string weight_flag = " ";
   std::vector<std::string> items;      // Item::key() of every item summed into it
 };
 

@@ -1,7 +1,10 @@
 #include "intrastat/grouping.h"
 
-#include "database/net_use.h"
-#include "intrastat/counted_position.h"
+#include <cmath>
+
+#include "intrastat/declaration_publics.h"
+#include "intrastat/declaration_tables.h"
+#include "intrastat/group.h"
 #include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
@@ -11,14 +14,14 @@
 namespace intra {
 namespace {
 
-constexpr int kOpenTries = 5;
+long station() { return std::lround(publics().number("STACJA")); }
 
-long station() { return static_cast<long>(publics().number("STACJA")); }
+bool dispatches() { return publics().text("M_TYP") == "W"; }
 
-// Without its declaration table the run has nothing to write: that is
-// said, in the collection's words, and the run ends.
-bool cannot_open(const std::string& table) {
-  OKNO_("Problem z otwarciem " + table, "...");
+// A figure without room, or a declaration table that cannot be had: said
+// in a standing window, a second's wait, and the run ends.
+bool stopped(const std::string& message) {
+  OKNO_(message, "...");
   console().inkey(1);
   return false;
 }
@@ -31,36 +34,24 @@ std::string grouping_key(std::string_view declaration_type) {
 
 std::string declaration_table(long station) { return "intra\\euro_" + STR2(station); }
 
-bool total_into(const std::string& target) {
-  const bool totalled = DBTOTAL(target, grouping_key(publics().text("M_TYP")), {"MASA", "ILOSC", "WARTOSC"});
-  const int here = SELECT();
-  DBCLOSEAREA();
-  DBSELECTAREA(here);
-  if (!totalled || !NET_USE(target, "euro", true, kOpenTries)) return cannot_open(target);
-  take_totals();
+bool group_into(const std::vector<Item>& items, const std::string& target) {
+  if (const auto stop = check_items(items, dispatches())) return stopped(stop->message);
+  Totals totals;
+  const std::vector<Position> positions = group_positions(items, dispatches(), totals);
+  if (const auto stop = check_declaration(positions, totals, dispatches())) return stopped(stop->message);
+  if (!write_declaration_table(target, positions)) return stopped("Problem z otwarciem " + target);
+  set_totals_publics(totals);
   return true;
 }
 
 bool group_items() {
   DBSELECTAREA(kDeclarationArea);
   ORDLISTCLEAR();
-  // Totalled in any other order the positions would come out split.
   const std::string index = "rob\\euro1" + STR2(station());
-  if (!DBCREATEINDEX(index, grouping_key(publics().text("M_TYP")))) return cannot_open(index);
-  return total_into(declaration_table(station()));
-}
-
-void take_totals() {
-  double value = 0;
-  double positions = 0;
-  for (DBGOTOP(); !EOF_(); DBSKIP()) {
-    if (!counted_position()) continue;
-    value += FIELDGET("WARTOSC").number();
-    positions += 1;
-  }
-  publics().set("M_WARTOSC", value);
-  publics().set("L_II", positions);
-  DBGOTOP();
+  if (!DBCREATEINDEX(index, grouping_key(publics().text("M_TYP")))) return stopped("Problem z otwarciem " + index);
+  const std::vector<Item> items = items_of_table(area(kDeclarationArea));
+  DBCLOSEAREA();
+  return group_into(items, declaration_table(station()));
 }
 
 }  // namespace intra

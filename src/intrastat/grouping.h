@@ -1,11 +1,15 @@
 #pragma once
 // Grouping of the items into declaration positions (one commodity code
-// with one country) and the declaration's totals. The items are in the
-// station's work table in area 92 (alias "euro"); afterwards area 92 holds
-// the declaration table intra\euro_<NN>, exclusive under "euro", on its
-// first record.
+// with one country, group.h) and the declaration's totals, over tables: the
+// items are records of a table of the item structure; afterwards area 92
+// holds the declaration table, exclusive under "euro", on its first record,
+// and M_WARTOSC (public) and L_II hold the total value and the number of
+// counted positions.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "intrastat/declaration.h"
 
 namespace intra {
 
@@ -16,22 +20,15 @@ std::string grouping_key(std::string_view declaration_type);
 // The station's declaration table intra\euro_<NN> (no extension).
 std::string declaration_table(long station);
 
-// Totals the table in the selected area (ordered by the grouping key) into
-// `target`, a run of equal keys making one record: the run's first item
-// with MASA, ILOSC and WARTOSC summed. Then closes the area and opens
-// `target` there, exclusive under "euro" (5 tries), and takes the totals.
-// False, after "Problem z otwarciem <target>" in a standing window and a
-// second's wait, when the new table cannot be had: the run cannot go on.
-bool total_into(const std::string& target);
+// Groups `items` (in the order the records had) into `target`, created
+// anew, and opens it in area 92 with the totals taken. Reads M_TYP. False,
+// after a standing window and a second's wait, when an item or a position
+// has a figure the table or the file has no room for (nothing written
+// then), or when the new table cannot be had.
+bool group_into(const std::vector<Item>& items, const std::string& target);
 
-// The grouping of INTRASTAT: the work table's index closed, the grouping
-// index rob\euro1<NN> built and controlling, then total_into the
+// The grouping of the work table open in area 92 (record order) into the
 // station's declaration table. Reads M_TYP and STACJA.
 bool group_items();
-
-// M_WARTOSC (public) := the sum of WARTOSC, L_II := the number of the
-// counted positions (counted_position.h) of the declaration table in the
-// selected area; the table is left on its first record.
-void take_totals();
 
 }  // namespace intra

@@ -1,11 +1,12 @@
 #include "intrastat/intrastat.h"
 
+#include "intrastat/declaration_publics.h"
+#include "intrastat/declaration_run.h"
 #include "intrastat/document_kind_filter.h"
 #include "intrastat/grouping.h"
 #include "intrastat/header_form.h"
 #include "intrastat/header_table.h"
 #include "intrastat/header_values.h"
-#include "intrastat/mm_intrastat.h"
 #include "intrastat/scal_intrastat.h"
 #include "intrastat/xml_intrastat.h"
 #include "runtime/public_variables.h"
@@ -64,9 +65,12 @@ bool INTRASTAT() {
   if (!fill_in_header()) return false;
 
   OKNO_("Prosze czekac ...", "...");
-  if (!MM_INTRASTAT()) return false;
-  finish_items();
-  if (!group_items()) return end_run(false);
+  const DeclarationOutcome outcome = run_declaration(header_from_publics());
+  if (!outcome.done) {
+    OKNO_(outcome.message, "...");
+    console().inkey(1);
+    return end_run(false);
+  }
 
   console().clear();
   VIEW_DRUK(kIstReportName, declaration_file_name());

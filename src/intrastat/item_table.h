@@ -10,8 +10,14 @@
 namespace intra {
 
 // MAG, INDEKS, NAZWA, KODTOWARU, MASA, ILOSC, WARTOSC, KODKRAJU_W,
-// KODKRAJU_P, KODRODZ_TR, OP, WAGA, WAGA_OPA, in this order.
+// KODKRAJU_P, KODRODZ_TR, OP, WAGA, WAGA_OPA, in this order. MASA, ILOSC
+// and WARTOSC are N 10,0: the room the IST file gives these figures.
 std::vector<FieldSpec> item_structure();
+
+// Whether a table of the item structure (the selected area) is older than
+// the present one: without WAGA_OPA, or with MASA, ILOSC or WARTOSC
+// narrower than 10.
+bool older_item_structure();
 
 // The product code memory, one for all stations (no extension).
 inline constexpr const char kItemMemory[] = "intra\\euro_as";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "intrastat/declaration_publics.h"
 #include "intrastat/grouping.h"
 #include "intrastat/xml_intrastat.h"
 #include "intrastat/xml_values.h"
@@ -44,10 +45,12 @@ bool SCAL_INTRASTAT() {
     return true;
   }
   DBSELECTAREA(kDeclarationArea);
-  // A failed append or index has gone to the error handler; totalled out
-  // of order the positions would come out split, so the merge stops there.
+  // The other installation's records join ours, fields matched by name (an
+  // older installation's narrower table appends the same). A failed append
+  // or index has gone to the error handler; the merge stops there.
   if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key(publics().text("M_TYP")))) return false;
-  if (!total_into(kMergedTable)) return false;
+  // Grouped again as one declaration, in the order of the records.
+  if (!group_into(items_of_table(area(kDeclarationArea)), kMergedTable)) return false;
   VIEW_DRUK(kIstReportName, declaration_file_name());
   return true;
 }

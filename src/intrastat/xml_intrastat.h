@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "intrastat/declaration.h"
 #include "runtime/date.h"
 
 namespace intra {
@@ -28,9 +29,14 @@ inline constexpr std::string_view kIstReportName = "XML_IntraStat";
 
 void XML_INTRASTAT();
 
+// The declaration's file text (ist_xml.h) written to the printer output, a
+// line at a time; what XML_INTRASTAT writes after reading its inputs.
+void write_ist_file(const Declaration& declaration);
+
 // The declaration file of the run: "intr_" + M_TYP + STR2(M_MM) + ".xml"
 // in the working directory (dispatches in March: intr_W03.xml).
 std::string declaration_file_name();
+std::string declaration_file_name(const DeclarationHeader& header);
 
 // The date as yyyy-mm-dd, cut from its dd.mm.yyyy text ("    -  -  " for
 // the empty date, as the cut gives).

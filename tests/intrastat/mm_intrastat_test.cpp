@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "collection_fixture.h"
-#include "intrastat/line_collection.h"
+#include "intrastat/collect.h"
 
 namespace intra {
 namespace {

@@ -1,0 +1,61 @@
+#pragma once
+// Document lines -> declaration items, on values alone (no tables, no
+// public variables).
+//
+// Which lines count (line_wanted, partner_accepted), what a line declares
+// (its partner country and origin), and the accumulation of the accepted
+// lines, in line order, into one item per product and country: the
+// partner's country for dispatches, the origin for arrivals. Quantity
+// (twice: as the mass to be and as the supplementary quantity) and value
+// are added by the numeric field rule (whole_units.h).
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "intrastat/declaration.h"
+
+namespace intra {
+
+// The checks that need only the line's own fields: not a discount line
+// (INDEKS holding "RABAT"), not empty (quantity and value both 0), the
+// declared side ("S" for dispatches, "Z" for arrivals), a document kind
+// the filter takes, and a known contractor kind (O, D, P, F).
+bool line_wanted(const DocumentLine& line, const DeclarationHeader& header);
+
+// The document-kind filter: an empty filter takes every kind; else
+// "," + kind without trailing blanks + "," must occur in "," + filter + ",".
+bool kind_accepted(const std::string& kind, const std::string& filter);
+
+// The direction filter, once the contractor is known: a blank filter takes
+// everyone; else the register must have directions and the contractor's
+// (blank when not found) must be the filter's, all 3 characters.
+bool partner_accepted(const DocumentLine& line, bool register_has_direction, const DeclarationHeader& header);
+
+// The origin a line declares: blank for dispatches; for arrivals the
+// product's origin, or the partner's country when the product has none.
+std::string declared_origin(const DocumentLine& line, bool dispatches);
+
+// The commodity code the product code memory remembers for MAG + INDEKS
+// (empty when none).
+using RememberedCode = std::function<std::string(const std::string& mag_indeks)>;
+
+class ItemCollector {
+ public:
+  explicit ItemCollector(bool dispatches, RememberedCode remembered = {});
+
+  // Adds an accepted line (line.origin already declared_origin).
+  void add(const DocumentLine& line);
+
+  // The items in the order the lines created them.
+  const std::vector<Item>& items() const { return items_; }
+  std::vector<Item> take_items() { return std::move(items_); }
+
+ private:
+  bool dispatches_;
+  RememberedCode remembered_;
+  std::vector<Item> items_;
+  std::unordered_map<std::string, std::size_t> by_key_;
+};
+
+}  // namespace intra

@@ -1,0 +1,144 @@
+#include "intrastat/declaration_run.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "intrastat/collect.h"
+#include "intrastat/collection_tables.h"
+#include "intrastat/declaration_publics.h"
+#include "intrastat/declaration_tables.h"
+#include "intrastat/finish.h"
+#include "intrastat/group.h"
+#include "intrastat/grouping.h"
+#include "intrastat/item_table.h"
+#include "intrastat/line_source.h"
+#include "runtime/public_variables.h"
+#include "screen/text_helpers.h"
+#include "storage/kept_read_locks.h"
+#include "storage/table_operations.h"
+
+namespace intra {
+namespace {
+
+long station() { return std::lround(publics().number("STACJA")); }
+
+std::string trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string month_directory(const DeclarationHeader& header) {
+  return STR2(header.year) + "\\" + STR2(header.month);
+}
+
+void close_area(int number) {
+  DBSELECTAREA(number);
+  DBCLOSEAREA();
+}
+
+// Restores the caller's work area however a step ends.
+class CallerArea {
+ public:
+  CallerArea() : number_(SELECT()) {}
+  ~CallerArea() { DBSELECTAREA(number_); }
+  CallerArea(const CallerArea&) = delete;
+  CallerArea& operator=(const CallerArea&) = delete;
+
+ private:
+  int number_;
+};
+
+// The work table's grouping index rob\euro1<NN>, as the grouping of the
+// tables builds it.
+void build_grouping_index(const DeclarationHeader& header) {
+  DBSELECTAREA(kWorkTableArea);
+  ORDLISTCLEAR();
+  DBCREATEINDEX("rob\\euro1" + STR2(station()), grouping_key(std::string(1, header.type)));
+}
+
+}  // namespace
+
+std::string open_collection_tables(const DeclarationHeader& header, bool& other_month) {
+  CallerArea caller;
+  std::string failure = open_item_memory();
+  if (failure.empty()) failure = open_work_table(station(), std::string(1, header.type));
+  if (failure.empty()) failure = open_reference_list(kMassFreeArea, kMassFreeList, "kody_cn", "kod");
+  if (failure.empty()) failure = open_reference_list(kTariffArea, kTariffList, "isztar", "pcn");
+  const std::string month = month_directory(header);
+  other_month = trim(publics().text("HH")) != month;
+  if (failure.empty() && other_month) failure = open_other_month(month);
+  return failure;
+}
+
+std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month) {
+  CallerArea caller;
+  WorkArea& lines = area(other_month ? kOtherLinesArea : kLinesArea);
+  WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
+  WorkArea& memory = area(kItemMemoryArea);
+  std::unordered_map<std::string, std::string> remembered;
+  ItemCollector collector(header.dispatches(), [&](const std::string& key) {
+    auto [at, added] = remembered.try_emplace(key);
+    if (added && memory.used() && memory.seek(Value(key))) at->second = memory.get("KODTOWARU").text();
+    return at->second;
+  });
+  // The headers are searched by document through their first index.
+  const int headers_order = headers.used() ? headers.set_order(1) : 0;
+  {
+    // The pass only reads the shared tables and waits for nobody, so it
+    // keeps each index's read lock over a short run of reads.
+    KeepReadLocks keep;
+    read_document_lines(lines, headers, header, [&](const DocumentLine& line) { collector.add(line); });
+  }
+  if (headers.used()) headers.set_order(headers_order);
+
+  std::vector<Item> items = collector.take_items();
+  apply_reference_lists(items, read_code_list(area(kMassFreeArea), "KOD"), read_code_list(area(kTariffArea), "PCN"));
+  close_area(kMassFreeArea);
+  close_area(kTariffArea);
+  if (other_month) {
+    close_area(kOtherLinesArea);
+    close_area(kOtherHeadersArea);
+  }
+  return items;
+}
+
+DeclarationOutcome run_declaration(const DeclarationHeader& header) {
+  CallerArea caller;
+  DeclarationOutcome outcome;
+  outcome.declaration.header = header;
+  bool other_month = false;
+  outcome.message = open_collection_tables(header, other_month);
+  if (!outcome.message.empty()) return outcome;
+
+  std::vector<Item> items = collect_items(header, other_month);
+  finish(items);
+  std::optional<DeclarationStop> stop = check_items(items, header.dispatches());
+  Declaration& declaration = outcome.declaration;
+  if (!stop) {
+    declaration.positions = group_positions(items, header.dispatches(), declaration.totals);
+    stop = check_declaration(declaration.positions, declaration.totals, header.dispatches());
+  }
+  if (stop) {
+    // Nothing of this declaration is kept: the memory closes unchanged.
+    close_area(kItemMemoryArea);
+    outcome.message = stop->message;
+    return outcome;
+  }
+
+  write_items(area(kWorkTableArea), items);
+  build_grouping_index(header);
+  update_item_memory(area(kItemMemoryArea), items, header.dispatches());
+  close_area(kItemMemoryArea);
+  close_area(kWorkTableArea);
+  const std::string table = declaration_table(station());
+  if (!write_declaration_table(table, declaration.positions)) {
+    outcome.message = "Problem z otwarciem " + table;
+    return outcome;
+  }
+  set_totals_publics(declaration.totals);
+  outcome.done = true;
+  return outcome;
+}
+
+}  // namespace intra

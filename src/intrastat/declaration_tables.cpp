@@ -1,0 +1,99 @@
+#include "intrastat/declaration_tables.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "database/net_use.h"
+#include "intrastat/group.h"
+#include "intrastat/grouping.h"
+#include "intrastat/item_table.h"
+#include "storage/table_operations.h"
+
+namespace intra {
+namespace {
+
+constexpr int kOpenTries = 5;
+
+double as_number(std::int64_t value) { return static_cast<double>(value); }
+
+// One item's fields by name, as the item structure has them.
+std::vector<std::pair<std::string, Value>> fields_of(const Item& item) {
+  return {{"MAG", Value(item.mag)},
+          {"INDEKS", Value(item.indeks)},
+          {"NAZWA", Value(item.name)},
+          {"KODTOWARU", Value(item.commodity_code)},
+          {"MASA", Value(as_number(item.mass))},
+          {"ILOSC", Value(as_number(item.quantity))},
+          {"WARTOSC", Value(as_number(item.value))},
+          {"KODKRAJU_W", Value(item.partner_country)},
+          {"KODKRAJU_P", Value(item.origin_country)},
+          {"KODRODZ_TR", Value(item.transaction_nature)},
+          {"OP", Value(item.package_size)},
+          {"WAGA", Value(item.weight)},
+          {"WAGA_OPA", Value(item.weight_flag)}};
+}
+
+// Positions of the item fields in one table (0 where it lacks one).
+std::vector<int> positions_in(WorkArea& table, const Item& sample) {
+  std::vector<int> out;
+  for (const auto& [name, value] : fields_of(sample)) out.push_back(table.field_pos(name));
+  return out;
+}
+
+void put_fields(WorkArea& table, const std::vector<int>& at, const Item& item) {
+  const auto fields = fields_of(item);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (at[i] > 0) table.put(at[i], fields[i].second);
+  }
+}
+
+}  // namespace
+
+void write_items(WorkArea& table, const std::vector<Item>& items) {
+  if (items.empty()) return;
+  const std::vector<int> at = positions_in(table, items.front());
+  for (const Item& item : items) {
+    if (!table.append()) return;  // the engine has reported it
+    put_fields(table, at, item);
+  }
+}
+
+void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches) {
+  if (items.empty() || !memory.used()) return;
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return items[a].key(dispatches) < items[b].key(dispatches); });
+  const std::vector<int> at = positions_in(memory, items.front());
+  for (const std::size_t i : order) {
+    const Item& item = items[i];
+    if (!memory.seek(Value(item.mag + item.indeks)) && !memory.append()) return;
+    put_fields(memory, at, item);
+  }
+}
+
+CodeList read_code_list(WorkArea& list, const char* field) {
+  std::vector<std::string> keys;
+  if (list.used()) {
+    const int pos = list.field_pos(field);
+    if (pos > 0) {
+      for (list.go_top(); !list.eof(); list.skip()) keys.push_back(list.get(pos).text());
+    }
+  }
+  return CodeList(std::move(keys));
+}
+
+bool write_declaration_table(const std::string& name, const std::vector<Position>& positions) {
+  DBSELECTAREA(kDeclarationArea);
+  DBCLOSEAREA();
+  if (!DBCREATE(name, item_structure()) || !NET_USE(name, "euro", true, kOpenTries)) return false;
+  std::vector<Item> records;
+  records.reserve(positions.size());
+  for (const Position& position : positions) records.push_back(item_of(position));
+  write_items(area(kDeclarationArea), records);
+  DBGOTOP();
+  return true;
+}
+
+}  // namespace intra

@@ -1,0 +1,33 @@
+#pragma once
+// The month's document lines as DocumentLine values: the only part of the
+// declaration that reads the shared document, stock and contractor tables.
+//
+// The lines table is walked from its first record in its controlling order
+// (and so the items come out as they always have). Each line that
+// line_wanted (collect.h) takes is completed with its contractor (the
+// register of its KTO: O area 3, D 103, P 104, F 203, indexed on the code),
+// its document header (searched by RD + NRD on the header table's
+// controlling index) and its product (stock table, area 2, indexed on
+// store and product); a line partner_accepted rejects is dropped.
+//
+// Master data is remembered for the run: the first time a product, a
+// contractor or a document is asked for, the fields used of its record
+// (product: ATEST, PRODUCENT, OP, WAGA, WAGA_OPA; contractor: NIP_KRAJ,
+// KIER; document: S_Z, WALUTA, KURS) are kept, and later lines of the same
+// key take them from memory. The run so sees each of them as it was when it
+// was first needed: a consistent picture of the month.
+#include <functional>
+
+#include "intrastat/declaration.h"
+
+namespace intra {
+
+class WorkArea;
+
+using LineSink = std::function<void(const DocumentLine&)>;
+
+// Reads `lines` (its controlling order) with `headers`; calls `sink` for
+// every accepted line, in order.
+void read_document_lines(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header, const LineSink& sink);
+
+}  // namespace intra
