@@ -67,16 +67,6 @@ class PositionCheck {
 
 }  // namespace
 
-CodeList::CodeList(std::vector<std::string> keys) : keys_(std::move(keys)) { std::sort(keys_.begin(), keys_.end()); }
-
-bool CodeList::matches(const std::string& code) const {
-  std::string key(code.substr(0, std::min(code.size(), kCodeWidth)));
-  key.resize(kCodeWidth, ' ');
-  // The first entry not below the key is the only one that can begin with it.
-  const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-  return it != keys_.end() && it->compare(0, key.size(), key) == 0;
-}
-
 bool partner_country_allowed(std::string_view country) {
   return country != "PL" && rules::is_member_state(country);
 }

@@ -16,21 +16,9 @@
 #include <vector>
 
 #include "intrastat/declaration.h"
+#include "intrastat/finish.h"
 
 namespace intra {
-
-// A reference code list (intra\kody_cn, intra\isztar) by its keys: a code
-// belongs to it when an entry begins with the code padded with blanks to its
-// 8 characters, the way the collection looks the lists up.
-class CodeList {
- public:
-  CodeList() = default;
-  explicit CodeList(std::vector<std::string> keys);
-  bool matches(const std::string& code) const;
-
- private:
-  std::vector<std::string> keys_;  // sorted
-};
 
 // What the checklist reads of one position, as the file will write it.
 struct CheckedPosition {

@@ -106,14 +106,6 @@ TEST(Checklist, MassFreeAndTariffCodesAreNoWarning) {
   EXPECT_TRUE(check(p).empty());
 }
 
-TEST(Checklist, CodeListMatchesAnEntryBeginningWithThePaddedCode) {
-  EXPECT_TRUE(kTariff.matches("85171300"));   // entry "85171300extra"
-  EXPECT_TRUE(kMassFree.matches("49070010"));  // entry with a trailing blank
-  EXPECT_FALSE(kMassFree.matches("2716"));     // "2716    " begins no entry
-  EXPECT_FALSE(kMassFree.matches("        "));
-  EXPECT_FALSE(CodeList().matches("27160000"));
-}
-
 TEST(Checklist, FindingsNameTheirPositionInOrderAndTheNilDeclarationIsSaid) {
   CheckedDeclaration d;
   d.dispatches = true;
