@@ -45,6 +45,10 @@ std::string declared_origin(const DocumentLine& line, bool dispatches) {
   return line.product.origin.empty() ? fit(line.partner_country, 2) : fit(line.product.origin, 2);
 }
 
+std::string item_key(const DocumentLine& line, bool dispatches) {
+  return fit(line.mag, 1) + fit(line.indeks, 8) + (dispatches ? fit(line.partner_country, 2) : fit(line.origin, 2));
+}
+
 ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered)
     : dispatches_(dispatches), remembered_(std::move(remembered)) {}
 
@@ -53,7 +57,7 @@ void ItemCollector::add(const DocumentLine& line) {
   const std::string indeks = fit(line.indeks, 8);
   const std::string partner = fit(line.partner_country, 2);
   const std::string origin = fit(line.origin, 2);
-  const std::string key = mag + indeks + (dispatches_ ? partner : origin);
+  const std::string key = item_key(line, dispatches_);
 
   auto [found, created] = by_key_.try_emplace(key, items_.size());
   if (created) {

@@ -36,6 +36,11 @@ bool partner_accepted(const DocumentLine& line, bool register_has_direction, con
 // product's origin, or the partner's country when the product has none.
 std::string declared_origin(const DocumentLine& line, bool dispatches);
 
+// The key of the item a line adds to (Item::key() of that item): MAG +
+// INDEKS + the partner country for dispatches, the origin for arrivals, each
+// at its field's width. A drill-down finds a position's lines by it.
+std::string item_key(const DocumentLine& line, bool dispatches);
+
 // The commodity code the product code memory remembers for MAG + INDEKS
 // (empty when none).
 using RememberedCode = std::function<std::string(const std::string& mag_indeks)>;

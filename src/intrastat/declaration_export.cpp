@@ -12,6 +12,7 @@
 #include <map>
 #include <system_error>
 
+#include "intrastat/collect.h"
 #include "runtime/cp852.h"
 #include "runtime/date.h"
 
@@ -60,7 +61,7 @@ ExportSheet positions_sheet(const Declaration& declaration, const std::vector<Fi
   for (const Position& p : declaration.positions) {
     if (p.poz_id <= 0) continue;
     sheet.rows.push_back({number(p.poz_id), cell_text(p.description), cell_text(p.partner_country),
-                          cell_text(declared_origin(declaration.header, p)), cell_text(p.transaction_nature),
+                          cell_text(file_origin(declaration.header, p)), cell_text(p.transaction_nature),
                           cell_text(p.commodity_code), number(p.mass), number(p.quantity), number(p.value),
                           cell_text(p.mag), cell_text(p.indeks),
                           cp852_to_utf8(reasons(findings, p.poz_id, FindingLevel::kBlocking)),
@@ -149,15 +150,6 @@ bool ends_with_csv(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string item_key_of(const DocumentLine& line, bool dispatches) {
-  Item item;
-  item.mag = line.mag;
-  item.indeks = line.indeks;
-  item.partner_country = line.partner_country;
-  item.origin_country = line.origin;
-  return item.key(dispatches);
-}
-
 std::vector<TracedLine> trace_lines(const Declaration& declaration, const std::vector<DocumentLine>& lines) {
   const bool dispatches = declaration.header.dispatches();
   std::map<std::string, int> position_of_item;
@@ -166,14 +158,14 @@ std::vector<TracedLine> trace_lines(const Declaration& declaration, const std::v
   }
   std::vector<TracedLine> traced;
   for (const DocumentLine& line : lines) {
-    const auto found = position_of_item.find(item_key_of(line, dispatches));
+    const auto found = position_of_item.find(item_key(line, dispatches));
     if (found == position_of_item.end() || found->second <= 0) continue;
     traced.push_back({found->second, line, {}});
   }
   return traced;
 }
 
-std::string declared_origin(const DeclarationHeader& header, const Position& position) {
+std::string file_origin(const DeclarationHeader& header, const Position& position) {
   if (header.rules == DeclarationRules::Classic && header.arrivals()) return position.partner_country;
   return position.origin_country;
 }

@@ -25,9 +25,6 @@ struct TracedLine {
   std::string contractor_name;  // the contractor register's NODB (code page 852)
 };
 
-// The item key a line adds to (Item::key() of its item).
-std::string item_key_of(const DocumentLine& line, bool dispatches);
-
 // The lines that went into the written positions (PozId > 0), in line
 // order, each with its PozId; lines of positions the file leaves out are
 // dropped.
@@ -36,7 +33,7 @@ std::vector<TracedLine> trace_lines(const Declaration& declaration, const std::v
 // The origin the file declares for a position: for arrivals in the classic
 // layout the partner country (what KrajPochodzenia carries there), else the
 // position's origin.
-std::string declared_origin(const DeclarationHeader& header, const Position& position);
+std::string file_origin(const DeclarationHeader& header, const Position& position);
 
 using ExportCell = std::variant<std::string, double>;  // UTF-8 text, or a number
 
