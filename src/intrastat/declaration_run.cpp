@@ -71,7 +71,7 @@ std::string open_collection_tables(const DeclarationHeader& header, bool& other_
   return failure;
 }
 
-std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month) {
+std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month, ReferenceLists* lists) {
   CallerArea caller;
   WorkArea& lines = area(other_month ? kOtherLinesArea : kLinesArea);
   WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
@@ -93,7 +93,9 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
   if (headers.used()) headers.set_order(headers_order);
 
   std::vector<Item> items = collector.take_items();
-  apply_reference_lists(items, read_code_list(area(kMassFreeArea), "KOD"), read_code_list(area(kTariffArea), "PCN"));
+  ReferenceLists read{read_code_list(area(kMassFreeArea), "KOD"), read_code_list(area(kTariffArea), "PCN")};
+  apply_reference_lists(items, read.mass_free, read.tariff);
+  if (lists != nullptr) *lists = std::move(read);
   close_area(kMassFreeArea);
   close_area(kTariffArea);
   if (other_month) {
@@ -111,7 +113,7 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header) {
   outcome.message = open_collection_tables(header, other_month);
   if (!outcome.message.empty()) return outcome;
 
-  std::vector<Item> items = collect_items(header, other_month);
+  std::vector<Item> items = collect_items(header, other_month, &outcome.lists);
   finish(items);
   std::optional<DeclarationStop> stop = check_items(items, header.dispatches());
   Declaration& declaration = outcome.declaration;
@@ -137,6 +139,7 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header) {
     return outcome;
   }
   set_totals_publics(declaration.totals);
+  outcome.items = std::move(items);
   outcome.done = true;
   return outcome;
 }

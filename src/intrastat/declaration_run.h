@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "intrastat/declaration.h"
+#include "intrastat/finish.h"
 
 namespace intra {
 
@@ -24,6 +25,10 @@ struct DeclarationOutcome {
   // otwarciem ..."), or the figure that has no room.
   std::string message;
   Declaration declaration;
+  // What the checklist reads besides the positions: the finished items
+  // (a product without weight shows there) and the reference lists.
+  std::vector<Item> items;
+  ReferenceLists lists;
 };
 
 DeclarationOutcome run_declaration(const DeclarationHeader& header);
@@ -33,7 +38,7 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header);
 // message, or empty.
 std::string open_collection_tables(const DeclarationHeader& header, bool& other_month);
 // The items of the month's lines with the reference lists applied; closes
-// areas 93, 94 (and 105, 106).
-std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month);
+// areas 93, 94 (and 105, 106). The lists as read go to `lists` when given.
+std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month, ReferenceLists* lists = nullptr);
 
 }  // namespace intra
