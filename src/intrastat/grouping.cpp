@@ -34,14 +34,19 @@ std::string grouping_key(std::string_view declaration_type) {
 
 std::string declaration_table(long station) { return "intra\\euro_" + STR2(station); }
 
+std::string group_into(const std::vector<Item>& items, const std::string& target, Declaration& declaration) {
+  if (const auto stop = check_items(items, dispatches())) return stop->message;
+  declaration.positions = group_positions(items, dispatches(), declaration.totals);
+  if (const auto stop = check_declaration(declaration.positions, declaration.totals, dispatches())) return stop->message;
+  if (!write_declaration_table(target, declaration.positions)) return "Problem z otwarciem " + target;
+  set_totals_publics(declaration.totals);
+  return {};
+}
+
 bool group_into(const std::vector<Item>& items, const std::string& target) {
-  if (const auto stop = check_items(items, dispatches())) return stopped(stop->message);
-  Totals totals;
-  const std::vector<Position> positions = group_positions(items, dispatches(), totals);
-  if (const auto stop = check_declaration(positions, totals, dispatches())) return stopped(stop->message);
-  if (!write_declaration_table(target, positions)) return stopped("Problem z otwarciem " + target);
-  set_totals_publics(totals);
-  return true;
+  Declaration declaration;
+  const std::string failure = group_into(items, target, declaration);
+  return failure.empty() || stopped(failure);
 }
 
 bool group_items() {

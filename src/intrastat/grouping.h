@@ -21,10 +21,15 @@ std::string grouping_key(std::string_view declaration_type);
 std::string declaration_table(long station);
 
 // Groups `items` (in the order the records had) into `target`, created
-// anew, and opens it in area 92 with the totals taken. Reads M_TYP. False,
-// after a standing window and a second's wait, when an item or a position
-// has a figure the table or the file has no room for (nothing written
-// then), or when the new table cannot be had.
+// anew, and opens it in area 92 with the totals taken; the positions and
+// totals go into `declaration` (its header untouched). Reads M_TYP. The
+// empty text when done; else why not: an item or a position has a figure
+// the table or the file has no room for (nothing written then), or the new
+// table cannot be had ("Problem z otwarciem <target>").
+std::string group_into(const std::vector<Item>& items, const std::string& target, Declaration& declaration);
+
+// The same, the reason shown in a standing window with a second's wait;
+// false then.
 bool group_into(const std::vector<Item>& items, const std::string& target);
 
 // The grouping of the work table open in area 92 (record order) into the

@@ -9,6 +9,7 @@
 #include "intrastat/xml_values.h"
 #include "runtime/public_variables.h"
 #include "print/view_druk.h"
+#include "screen/console.h"
 #include "screen/form.h"
 #include "screen/key_codes.h"
 #include "screen/message_window.h"
@@ -35,22 +36,34 @@ std::optional<std::string> ask_other_directory(Console& con) {
 
 }  // namespace
 
-bool SCAL_INTRASTAT() {
-  const std::optional<std::string> directory = ask_other_directory(console());
-  if (!directory) return true;
-
-  const std::string other = *directory + "\\intra\\euro_01";
-  if (!FILE_X(other + ".DBF")) {
-    OKNO_("Brak " + other + ".dbf", "...");
-    return true;
-  }
+std::string merge_declaration(const std::string& directory, Declaration& declaration) {
+  const std::string other = directory + "\\intra\\euro_01";
+  if (!FILE_X(other + ".DBF")) return "Brak " + other + ".dbf";
   DBSELECTAREA(kDeclarationArea);
   // The other installation's records join ours, fields matched by name (an
   // older installation's narrower table appends the same). A failed append
   // or index has gone to the error handler; the merge stops there.
-  if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key(publics().text("M_TYP")))) return false;
+  if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key(publics().text("M_TYP"))))
+    return "Problem z otwarciem " + other;
   // Grouped again as one declaration, in the order of the records.
-  if (!group_into(items_of_table(area(kDeclarationArea)), kMergedTable)) return false;
+  return group_into(items_of_table(area(kDeclarationArea)), kMergedTable, declaration);
+}
+
+bool SCAL_INTRASTAT() {
+  const std::optional<std::string> directory = ask_other_directory(console());
+  if (!directory) return true;
+
+  Declaration declaration;
+  const std::string failure = merge_declaration(*directory, declaration);
+  if (failure.rfind("Brak ", 0) == 0) {
+    OKNO_(failure, "...");
+    return true;
+  }
+  if (!failure.empty()) {
+    OKNO_(failure, "...");
+    console().inkey(1);
+    return false;
+  }
   VIEW_DRUK(kIstReportName, declaration_file_name());
   return true;
 }

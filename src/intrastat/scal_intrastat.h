@@ -7,7 +7,18 @@
 // The declaration table is open in area 92 (grouping.h); M_TYP and M_MM
 // name the file. The user is asked for the other installation's directory
 // ("Gdzie jest inny VAT:", C:\VAT proposed); Esc merges nothing.
+#include <string>
+
+#include "intrastat/declaration.h"
+
 namespace intra {
+
+// The merge without questions: the other installation's declaration table
+// <directory>\intra\euro_01 joins the declaration table in area 92 and the
+// whole is grouped into intra\euro_sc (area 92 afterwards); the merged
+// positions and totals go into `declaration`. The empty text when done;
+// else what stopped it ("Brak <table>.dbf" when the other table is missing).
+std::string merge_declaration(const std::string& directory, Declaration& declaration);
 
 // True when merged, left with Esc, or when the other table is missing
 // ("Brak <table>.dbf" shown: the first file stays). False, after "Problem
