@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "intrastat/collect.h"
+#include "intrastat/group.h"
 #include "runtime/cp852.h"
 #include "runtime/date.h"
 
@@ -150,17 +151,24 @@ bool ends_with_csv(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<TracedLine> trace_lines(const Declaration& declaration, const std::vector<DocumentLine>& lines) {
-  const bool dispatches = declaration.header.dispatches();
-  std::map<std::string, int> position_of_item;
-  for (const Position& p : declaration.positions) {
-    for (const std::string& key : p.items) position_of_item[key] = p.poz_id;
+std::vector<TracedLine> trace_lines(const Declaration& shown, const Declaration& collected,
+                                    const std::vector<DocumentLine>& lines) {
+  const bool dispatches = shown.header.dispatches();
+  const auto key_of = [dispatches](const Position& p) { return position_key(item_of(p), dispatches); };
+  std::map<std::string, int> poz_id_of_position;
+  for (const Position& p : shown.positions) {
+    if (p.poz_id > 0) poz_id_of_position.emplace(key_of(p), p.poz_id);
+  }
+  std::map<std::string, int> poz_id_of_item;
+  for (const Position& p : collected.positions) {
+    const auto found = poz_id_of_position.find(key_of(p));
+    if (found == poz_id_of_position.end()) continue;
+    for (const std::string& item : p.items) poz_id_of_item[item] = found->second;
   }
   std::vector<TracedLine> traced;
   for (const DocumentLine& line : lines) {
-    const auto found = position_of_item.find(item_key(line, dispatches));
-    if (found == position_of_item.end() || found->second <= 0) continue;
-    traced.push_back({found->second, line, {}});
+    const auto found = poz_id_of_item.find(item_key(line, dispatches));
+    if (found != poz_id_of_item.end()) traced.push_back({found->second, line, {}});
   }
   return traced;
 }

@@ -27,8 +27,15 @@ struct TracedLine {
 
 // The lines that went into the written positions (PozId > 0), in line
 // order, each with its PozId; lines of positions the file leaves out are
-// dropped.
-std::vector<TracedLine> trace_lines(const Declaration& declaration, const std::vector<DocumentLine>& lines);
+// dropped. A line goes into the item of its key (collect.h), the item into
+// a position of `collected` (Position::items), and that position, by its
+// commodity code and country, is a position of `shown`: the same
+// declaration, or the merged one its positions went into.
+std::vector<TracedLine> trace_lines(const Declaration& shown, const Declaration& collected,
+                                    const std::vector<DocumentLine>& lines);
+inline std::vector<TracedLine> trace_lines(const Declaration& declaration, const std::vector<DocumentLine>& lines) {
+  return trace_lines(declaration, declaration, lines);
+}
 
 // The origin the file declares for a position: for arrivals in the classic
 // layout the partner country (what KrajPochodzenia carries there), else the

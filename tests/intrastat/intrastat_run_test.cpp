@@ -26,7 +26,9 @@ struct IntrastatRunTest : ::testing::Test, CollectionFixture {
   IntrastatRunTest() {
     register_intrastat_reports();
     open_company();
-    stock({{"1", "A001", "09011100", "BR"}, {"1", "B001", "73181500", "PL"}});
+    // Weighed 1 kg a unit: a checklist without findings, which would stop
+    // the run before the file (those runs have their own tests).
+    stock({{"1", "A001", "09011100", "BR", 0, 1}, {"1", "B001", "73181500", "PL", 0, 1}});
     contractors("zo", 3, {{"K1", "DE"}, {"K2", "FR"}});
     documents({{"S", "FV", "1", "O", "K1", "1", "A001", 10, 100, "KAWA"},
                {"S", "FV", "2", "O", "K2", "1", "B001", 4, 40, "SRUBY"},
