@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/clock.h"
 #include "runtime/run_error.h"
+#include "main/declare.h"
 #include "main/error_dialog.h"
 #include "main/main_routine.h"
 #include "main/viewer_wiring.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: intrastat [start argument]\n"
     "       intrastat --view FILE\n"
+    "       intrastat declare --type P|W [options]   (intrastat declare --help)\n"
     "\n"
     "Run it with the shared database directory as the current directory.\n"
     "It registers this workstation, opens the tables of the working month and\n"
@@ -48,7 +51,14 @@ constexpr const char* kUsage =
     "\n"
     "  --view FILE  show a print file (a DOS or relative name) in the viewer; Esc leaves\n"
     "  --help     this text\n"
-    "  --version  the program's version\n";
+    "  --version  the program's version\n"
+    "  declare    the declaration without the screen, for scripts (needs no terminal)\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  failed (declare: the message is on stderr)\n"
+    "  2  cannot run here (wrong usage; not a database directory)\n"
+    "  3  blocking findings over the declaration (declare; no file written)\n";
 
 }  // namespace
 
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
       std::printf("intrastat %s\n", INTRASTAT_VERSION);
       return 0;
     }
+    if (first == "declare") return intra::run_declare(std::vector<std::string>(argv + 2, argv + argc));
     if (first == "--view" && argc > 2) view_file = argv[2];
     else start_argument = first;
   }

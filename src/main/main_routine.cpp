@@ -35,7 +35,7 @@ void apply_run_settings() {
 
 std::string banner_text() { return "INTRASTAT - stanowisko deklaracji Intrastat, wersja " INTRASTAT_VERSION; }
 
-int MAIN(std::optional<std::string_view> start_argument) {
+int MAIN(std::optional<std::string_view> start_argument, const RunPlan& plan) {
   PublicVariables& vars = publics();
   Console& con = console();
 
@@ -67,13 +67,22 @@ int MAIN(std::optional<std::string_view> start_argument) {
   // station to free.
   const int station = IN_NET(Value(1));
   vars.set("STACJA", station);
-  if (station == 0) return 0;
+  if (station == 0) {
+    if (plan.no_station != nullptr) *plan.no_station = true;
+    return 0;
+  }
 
   // 7. The tables: rebuilt first when the session asked for it (the rebuild
   // ends by opening them); without them the station is freed and the run
   // ends, the failing routine having told why.
+  if (vars.logical("INDEKSOWAC") && !plan.may_rebuild) {
+    if (plan.rebuild_due != nullptr) *plan.rebuild_due = true;
+    OUT_NET();
+    return 0;
+  }
   const bool tables_open = vars.logical("INDEKSOWAC") ? start_index_rebuild() : INIT_DBF();
   if (!tables_open) {
+    if (plan.tables_failed != nullptr) *plan.tables_failed = true;
     OUT_NET();
     return 0;
   }
@@ -121,7 +130,11 @@ int MAIN(std::optional<std::string_view> start_argument) {
   vars.set("K_GLOWNE", 3);
 
   // 17. The declaration screen; its result does not change the ending.
-  INTRASTAT();
+  if (plan.declaration) {
+    plan.declaration();
+  } else {
+    INTRASTAT();
+  }
 
   // 18. The station free again and parametr.txt written.
   OUT_NET();
@@ -129,7 +142,7 @@ int MAIN(std::optional<std::string_view> start_argument) {
   return exit_code;
 }
 
-int run_program(std::optional<std::string_view> start_argument) {
+int run_program(std::optional<std::string_view> start_argument, const RunPlan& plan) {
   int exit_code = 0;
   connect_viewer_services();
   register_intrastat_reports();
@@ -138,7 +151,7 @@ int run_program(std::optional<std::string_view> start_argument) {
   // else that may still write to them.
   on_termination([] { DBCLOSEALL(); });
   try {
-    exit_code = MAIN(start_argument);
+    exit_code = MAIN(start_argument, plan);
   } catch (const QuitProgram& quit) {
     exit_code = quit.exit_code;
   } catch (...) {

@@ -8,6 +8,7 @@
 
 #include "collection_fixture.h"
 #include "intrastat/collect.h"
+#include "intrastat/item_table.h"
 
 namespace intra {
 namespace {
@@ -142,6 +143,26 @@ TEST_F(MmIntrastatTest, TheItemMemoryWithoutPackageFlagIsUpgradedKeepingItsRecor
   WorkArea& memory = area(91);
   EXPECT_GT(memory.field_pos("WAGA_OPA"), 0);
   EXPECT_EQ(memory.lastrec(), 2u);
+  EXPECT_FALSE(files.exists("xxx.dbf"));
+}
+
+TEST_F(MmIntrastatTest, ANarrowerItemMemoryIsWidenedKeepingItsRecords) {
+  std::vector<FieldSpec> older = item_structure();
+  for (FieldSpec& field : older) {
+    if (field.name == "MASA" || field.name == "ILOSC" || field.name == "WARTOSC") field.width = 7;
+  }
+  table("intra\\euro_as", older, {{"1", "NOCODE  ", "Stary", "55554444", 12, 3, 9999999}}, {}, 0);
+  documents({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "NOCODE  ", 1, 10}}, {});
+  EXPECT_EQ(collect(), (Items{"1|NOCODE  |55554444|1|0|10|DE|  |11"}));
+  WorkArea& memory = area(91);
+  for (const FieldSpec& field : memory.field_list()) {
+    if (field.name == "MASA" || field.name == "ILOSC" || field.name == "WARTOSC") {
+      EXPECT_EQ(field.width, 10) << field.name;
+    }
+  }
+  ASSERT_EQ(memory.lastrec(), 1u);
+  memory.go_top();
+  EXPECT_EQ(memory.get("WARTOSC").number(), 9999999);
   EXPECT_FALSE(files.exists("xxx.dbf"));
 }
 
