@@ -59,10 +59,11 @@ void build_grouping_index(const DeclarationHeader& header) {
 
 }  // namespace
 
-std::string open_collection_tables(const DeclarationHeader& header, bool& other_month) {
+std::string open_collection_tables(const DeclarationHeader& header, bool& other_month, RunWrites writes) {
   CallerArea caller;
-  std::string failure = open_item_memory();
-  if (failure.empty()) failure = open_work_table(station(), std::string(1, header.type));
+  const bool tables = writes == RunWrites::Tables;
+  std::string failure = tables ? open_item_memory() : open_item_memory_to_read();
+  if (failure.empty() && tables) failure = open_work_table(station(), std::string(1, header.type));
   if (failure.empty()) failure = open_reference_list(kMassFreeArea, kMassFreeList, "kody_cn", "kod");
   if (failure.empty()) failure = open_reference_list(kTariffArea, kTariffList, "isztar", "pcn");
   const std::string month = month_directory(header);
@@ -105,12 +106,12 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
   return items;
 }
 
-DeclarationOutcome run_declaration(const DeclarationHeader& header) {
+DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites writes) {
   CallerArea caller;
   DeclarationOutcome outcome;
   outcome.declaration.header = header;
   bool other_month = false;
-  outcome.message = open_collection_tables(header, other_month);
+  outcome.message = open_collection_tables(header, other_month, writes);
   if (!outcome.message.empty()) return outcome;
 
   std::vector<Item> items = collect_items(header, other_month, &outcome.lists);
@@ -125,6 +126,12 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header) {
     // Nothing of this declaration is kept: the memory closes unchanged.
     close_area(kItemMemoryArea);
     outcome.message = stop->message;
+    return outcome;
+  }
+  if (writes == RunWrites::Nothing) {
+    close_area(kItemMemoryArea);
+    outcome.items = std::move(items);
+    outcome.done = true;
     return outcome;
   }
 
