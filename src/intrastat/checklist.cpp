@@ -38,7 +38,7 @@ class PositionCheck {
     if (p_.value < 0) block("ujemna wartosc (korekta wieksza niz obrot)");
     if (p_.mass < 0) block("ujemna masa (korekta wieksza niz obrot)");
     if (p_.quantity < 0) block("ujemna ilosc uzup. (korekta wieksza niz obrot)");
-    const rules::Rules r = d_.rules_2022 ? rules::Rules::Since2022 : rules::Rules::Classic;
+    const DeclarationRules r = d_.rules_2022 ? DeclarationRules::From2022 : DeclarationRules::Classic;
     if (rules::partner_id_missing(r, d_.dispatches, p_.vat_id))
       block(p_.merged ? "brak ID kontrahenta (pozycja scalona)" : "brak ID kontrahenta");
 
@@ -86,7 +86,7 @@ CheckedDeclaration checked_declaration(const Declaration& declaration, const std
   const bool dispatches = declaration.header.dispatches();
   std::set<std::string> weightless;
   for (const Item& item : items) {
-    if (item.weight <= 0 && item.mass != 0) weightless.insert(item.key(dispatches));
+    if (item.weight <= 0 && item.mass != 0) weightless.insert(item.key(dispatches, declaration.header.rules));
   }
   CheckedDeclaration checked;
   checked.dispatches = dispatches;
@@ -98,6 +98,9 @@ CheckedDeclaration checked_declaration(const Declaration& declaration, const std
     p.code = position.commodity_code;
     p.partner = position.partner_country;
     p.origin = position.origin_country;
+    // A merged position of an older table carries no ID_KONTR at all.
+    p.vat_id = position.partner_id_missing ? std::string() : position.partner_id;
+    p.merged = position.partner_id_missing;
     p.mass = position.mass;
     p.quantity = position.quantity;
     p.value = position.value;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "intrastat/rules_2022.h"
 #include "intrastat/whole_units.h"
 
 namespace intra {
@@ -45,19 +46,40 @@ std::string declared_origin(const DocumentLine& line, bool dispatches) {
   return line.product.origin.empty() ? fit(line.partner_country, 2) : fit(line.product.origin, 2);
 }
 
-std::string item_key(const DocumentLine& line, bool dispatches) {
-  return fit(line.mag, 1) + fit(line.indeks, 8) + (dispatches ? fit(line.partner_country, 2) : fit(line.origin, 2));
+std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules rules) {
+  Item item;
+  item.mag = fit(line.mag, 1);
+  item.indeks = fit(line.indeks, 8);
+  item.partner_country = fit(line.partner_country, 2);
+  item.origin_country = fit(line.origin, 2);
+  item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
+  return item.key(dispatches, rules);
 }
 
-ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered)
-    : dispatches_(dispatches), remembered_(std::move(remembered)) {}
+void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
+  if (header.rules != DeclarationRules::From2022) {
+    line.origin = declared_origin(line, header.dispatches());
+    return;
+  }
+  const std::string prefix = line.partner_country;  // NIP_KRAJ as the register holds it
+  line.partner_country = fit(rules::partner_country(prefix), 2);
+  line.origin = fit(rules::origin_country(line.product.producer, line.partner_country, header.dispatches()), 2);
+  line.partner_id = fit(header.dispatches()
+                            ? rules::partner_vat_id(line.contractor_found, line.contractor_tax_number, prefix)
+                            : std::string(),
+                        rules::kPartnerIdWidth);
+}
+
+ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered, DeclarationRules rules)
+    : dispatches_(dispatches), remembered_(std::move(remembered)), rules_(rules) {}
 
 void ItemCollector::add(const DocumentLine& line) {
   const std::string mag = fit(line.mag, 1);
   const std::string indeks = fit(line.indeks, 8);
   const std::string partner = fit(line.partner_country, 2);
   const std::string origin = fit(line.origin, 2);
-  const std::string key = item_key(line, dispatches_);
+  const std::string partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
+  const std::string key = item_key(line, dispatches_, rules_);
 
   auto [found, created] = by_key_.try_emplace(key, items_.size());
   if (created) {
@@ -69,6 +91,7 @@ void ItemCollector::add(const DocumentLine& line) {
     item.package_size = line.product.package_size;
     item.weight = line.product.weight;
     item.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
+    item.partner_id = partner_id;
     items_.push_back(std::move(item));
   }
   Item& item = items_[found->second];

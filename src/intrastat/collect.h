@@ -36,10 +36,17 @@ bool partner_accepted(const DocumentLine& line, bool register_has_direction, con
 // product's origin, or the partner's country when the product has none.
 std::string declared_origin(const DocumentLine& line, bool dispatches);
 
-// The key of the item a line adds to (Item::key() of that item): MAG +
-// INDEKS + the partner country for dispatches, the origin for arrivals, each
-// at its field's width. A drill-down finds a position's lines by it.
-std::string item_key(const DocumentLine& line, bool dispatches);
+// What a line declares beyond its product, by the header's rules. Classic:
+// the origin of declared_origin. Since 2022 (rules_2022.h): the partner
+// country as its ISO code, the origin from PRODUCENT (the partner country
+// for arrivals, QU for dispatches when not known), and for dispatches the
+// partner's VAT id from the contractor's REGON and NIP_KRAJ.
+void declare_countries(DocumentLine& line, const DeclarationHeader& header);
+
+// The key of the item a line adds to (Item::key() of that item, each part
+// at its field's width), for a line whose countries are declared. A
+// drill-down finds a position's lines by it.
+std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules rules);
 
 // The commodity code the product code memory remembers for MAG + INDEKS
 // (empty when none).
@@ -47,9 +54,11 @@ using RememberedCode = std::function<std::string(const std::string& mag_indeks)>
 
 class ItemCollector {
  public:
-  explicit ItemCollector(bool dispatches, RememberedCode remembered = {});
+  explicit ItemCollector(bool dispatches, RememberedCode remembered = {},
+                         DeclarationRules rules = DeclarationRules::Classic);
 
-  // Adds an accepted line (line.origin already declared_origin).
+  // Adds an accepted line (its countries already declare_countries). One
+  // item per Item::key() under the rules.
   void add(const DocumentLine& line);
 
   // The items in the order the lines created them.
@@ -59,6 +68,7 @@ class ItemCollector {
  private:
   bool dispatches_;
   RememberedCode remembered_;
+  DeclarationRules rules_;
   std::vector<Item> items_;
   std::unordered_map<std::string, std::size_t> by_key_;
 };

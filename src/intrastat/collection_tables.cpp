@@ -21,8 +21,9 @@ constexpr char kMissing[] = "Brak pliku ";
 // working directory.
 constexpr char kUpgradeCopy[] = "xxx";
 
-bool create_items_table(const std::string& file, int scratch_number) {
-  return TWORZ(structure_string(file, item_structure()), {}, scratch_number);
+bool create_items_table(const std::string& file, int scratch_number,
+                        const std::vector<FieldSpec>& fields = item_structure()) {
+  return TWORZ(structure_string(file, fields), {}, scratch_number);
 }
 
 // Brings a memory without WAGA_OPA, or with figures narrower than N 10,0,
@@ -66,13 +67,13 @@ std::string open_item_memory_to_read() {
   return {};
 }
 
-std::string open_work_table(long station, const std::string& declaration_type) {
+std::string open_work_table(long station, const std::string& declaration_type, DeclarationRules rules) {
   const std::string file = item_work_table(station);
   DBSELECTAREA(kWorkTableArea);
   DBCLOSEAREA();
-  if (!create_items_table(file, static_cast<int>(station))) return kBusy + file;
+  if (!create_items_table(file, static_cast<int>(station), work_structure())) return kBusy + file;
   if (!NET_USE(file, "euro", true, kTries)) return kBusy + file;
-  if (!DBCREATEINDEX(file, item_work_key(declaration_type))) return kBusy + file;
+  if (!DBCREATEINDEX(file, item_work_key(declaration_type, rules))) return kBusy + file;
   return {};
 }
 

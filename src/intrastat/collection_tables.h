@@ -6,6 +6,8 @@
 // stays busy); the selected work area is left to the caller.
 #include <string>
 
+#include "intrastat/declaration.h"
+
 namespace intra {
 
 inline constexpr int kItemMemoryArea = 91;
@@ -27,9 +29,10 @@ std::string open_item_memory();
 // (no codes remembered).
 std::string open_item_memory_to_read();
 
-// Area 92: the station's work table rob\euro<NN>, created empty, exclusive
-// under "euro", indexed by the declaration type's key.
-std::string open_work_table(long station, const std::string& declaration_type);
+// Area 92: the station's work table rob\euro<NN> (work_structure), created
+// empty, exclusive under "euro", indexed by the declaration type's key
+// under the period's rules.
+std::string open_work_table(long station, const std::string& declaration_type, DeclarationRules rules);
 
 // Area 93 or 94: a reference code list (no extension), exclusive with its
 // index built anew, else shared with the index an earlier run built.

@@ -73,6 +73,7 @@ struct ProductData {
   bool found = false;
   std::string commodity_code;  // ATEST's first 8 characters; empty when not found
   std::string origin;          // PRODUCENT's first 2 characters when not blank, else empty
+  std::string producer;        // PRODUCENT as the table holds it (the 2022 rules read its country)
   double package_size = 0;     // OP (N 7,2) when the table has OP, WAGA and WAGA_OPA
   double weight = 0;           // WAGA (N 12,3): of one unit, or of one package
   std::string weight_flag = " ";  // WAGA_OPA: "O" when WAGA is of one package
@@ -102,8 +103,10 @@ struct DocumentLine {
   bool contractor_found = false;
   std::string partner_country = "  ";  // NIP_KRAJ, or blanks
   std::string contractor_direction = "   ";  // KIER
+  std::string contractor_tax_number;   // REGON, as typed (empty when the register has none)
   ProductData product;
-  std::string origin = "  ";           // the origin the line declares (blank for dispatches)
+  std::string origin = "  ";           // the origin the line declares (classic: blank for dispatches)
+  std::string partner_id = std::string(20, ' ');  // ID_KONTR it declares (dispatches since 2022)
 
   // The value in PLN for showing (the exact figure is added by collect.h).
   double value_pln() const {
@@ -129,11 +132,16 @@ struct Item {
   double package_size = 0;     // OP
   double weight = 0;           // WAGA
   std::string weight_flag = " ";  // WAGA_OPA
+  std::string partner_id = std::string(20, ' ');  // ID_KONTR: the partner's VAT id (dispatches since 2022)
   std::int64_t lines = 0;      // how many document lines went into it
 
-  // MAG + INDEKS + the country of the work table's key (partner for
-  // dispatches, origin for arrivals).
-  std::string key(bool dispatches) const { return mag + indeks + (dispatches ? partner_country : origin_country); }
+  // The work table's key. Classic: MAG + INDEKS + the partner country for
+  // dispatches, the origin for arrivals. Since 2022: MAG + INDEKS + partner
+  // country + origin + partner VAT id, both types.
+  std::string key(bool dispatches, DeclarationRules rules = DeclarationRules::Classic) const {
+    if (rules == DeclarationRules::From2022) return mag + indeks + partner_country + origin_country + partner_id;
+    return mag + indeks + (dispatches ? partner_country : origin_country);
+  }
 };
 
 // One declaration position: one commodity code with one country, carrying
@@ -153,6 +161,11 @@ struct Position {
   double package_size = 0;             // OP, WAGA, WAGA_OPA of the first item (kept in the table)
   double weight = 0;
   std::string weight_flag = " ";
+  std::string partner_id = std::string(20, ' ');  // ID_KONTR (dispatches since 2022)
+  // A dispatch position under the 2022 rules without its partner's VAT id:
+  // only a merged table of the older structure gives one (the collection
+  // always writes an id, or QV999999999999). Reported, never quietly declared.
+  bool partner_id_missing = false;
   std::vector<std::string> items;      // Item::key() of every item summed into it
 };
 

@@ -1,10 +1,12 @@
 #include "intrastat/declaration_check.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "intrastat/collection_tables.h"
 #include "intrastat/group.h"
+#include "intrastat/ist_xml.h"
 #include "intrastat/line_source.h"
 #include "runtime/public_variables.h"
 #include "screen/text_helpers.h"
@@ -27,8 +29,14 @@ ChecklistLists lists_of(const DeclarationOutcome& outcome) {
   return {outcome.lists.mass_free, outcome.lists.tariff};
 }
 
-std::string position_key_of(const CheckedPosition& p, bool dispatches) {
-  return p.code + (dispatches ? p.partner : p.origin);
+// The grouping key of every written position, by its PozId.
+std::map<int, std::string> keys_by_poz_id(const Declaration& declaration) {
+  std::map<int, std::string> keys;
+  for (const Position& p : declaration.positions) {
+    if (p.poz_id > 0)
+      keys[p.poz_id] = position_key(item_of(p), declaration.header.dispatches(), declaration.header.rules);
+  }
+  return keys;
 }
 
 // The contractor's name (NODB) from the register of its kind; empty when
@@ -74,24 +82,41 @@ class MonthTables {
   bool opened_ = true;
 };
 
+
+// What the file cannot carry as the tables hold it (ist_xml.h): said as
+// warnings of the whole declaration. A position without its VAT id is left
+// out here: the checklist names it, as blocking.
+void add_file_findings(const Declaration& declaration, std::vector<Finding>& findings) {
+  for (std::string& text : ist_file_findings(declaration)) {
+    if (text.rfind("Brak ID kontrahenta", 0) == 0) continue;
+    findings.push_back({FindingLevel::kWarning, 0, "", "", std::move(text)});
+  }
+}
+
 }  // namespace
 
 std::vector<Finding> check_run(const DeclarationOutcome& outcome) {
-  return check_declaration(checked_declaration(outcome.declaration, outcome.items), lists_of(outcome));
+  std::vector<Finding> findings =
+      check_declaration(checked_declaration(outcome.declaration, outcome.items), lists_of(outcome));
+  add_file_findings(outcome.declaration, findings);
+  return findings;
 }
 
 std::vector<Finding> check_merged(const Declaration& merged, const DeclarationOutcome& outcome) {
-  const bool dispatches = merged.header.dispatches();
+  const std::map<int, std::string> own_keys = keys_by_poz_id(outcome.declaration);
   std::set<std::string> weightless;
   for (const CheckedPosition& p : checked_declaration(outcome.declaration, outcome.items).positions) {
-    if (p.mass_from_quantity) weightless.insert(position_key_of(p, dispatches));
+    if (p.mass_from_quantity) weightless.insert(own_keys.at(p.poz_id));
   }
+  const std::map<int, std::string> merged_keys = keys_by_poz_id(merged);
   CheckedDeclaration checked = checked_declaration(merged, {});
   for (CheckedPosition& p : checked.positions) {
     p.merged = true;
-    p.mass_from_quantity = weightless.count(position_key_of(p, dispatches)) != 0;
+    p.mass_from_quantity = weightless.count(merged_keys.at(p.poz_id)) != 0;
   }
-  return check_declaration(checked, lists_of(outcome));
+  std::vector<Finding> findings = check_declaration(checked, lists_of(outcome));
+  add_file_findings(merged, findings);
+  return findings;
 }
 
 std::vector<TracedLine> read_traced_lines(const Declaration& shown, const Declaration& collected, int poz_id) {

@@ -154,7 +154,8 @@ bool ends_with_csv(const std::filesystem::path& file) {
 std::vector<TracedLine> trace_lines(const Declaration& shown, const Declaration& collected,
                                     const std::vector<DocumentLine>& lines) {
   const bool dispatches = shown.header.dispatches();
-  const auto key_of = [dispatches](const Position& p) { return position_key(item_of(p), dispatches); };
+  const DeclarationRules rules = shown.header.rules;
+  const auto key_of = [dispatches, rules](const Position& p) { return position_key(item_of(p), dispatches, rules); };
   std::map<std::string, int> poz_id_of_position;
   for (const Position& p : shown.positions) {
     if (p.poz_id > 0) poz_id_of_position.emplace(key_of(p), p.poz_id);
@@ -167,7 +168,7 @@ std::vector<TracedLine> trace_lines(const Declaration& shown, const Declaration&
   }
   std::vector<TracedLine> traced;
   for (const DocumentLine& line : lines) {
-    const auto found = poz_id_of_item.find(item_key(line, dispatches));
+    const auto found = poz_id_of_item.find(item_key(line, dispatches, collected.header.rules));
     if (found != poz_id_of_item.end()) traced.push_back({found->second, line, {}});
   }
   return traced;

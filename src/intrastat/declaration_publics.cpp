@@ -4,6 +4,7 @@
 #include <string>
 
 #include "intrastat/group.h"
+#include "intrastat/rules_2022.h"
 #include "runtime/public_variables.h"
 #include "storage/work_area.h"
 
@@ -51,7 +52,7 @@ struct ItemFields {
         kod(t.field_pos("KODTOWARU")), masa(t.field_pos("MASA")), ilosc(t.field_pos("ILOSC")),
         wartosc(t.field_pos("WARTOSC")), kraj_w(t.field_pos("KODKRAJU_W")), kraj_p(t.field_pos("KODKRAJU_P")),
         rodz(t.field_pos("KODRODZ_TR")), op(t.field_pos("OP")), waga(t.field_pos("WAGA")),
-        waga_opa(t.field_pos("WAGA_OPA")) {}
+        waga_opa(t.field_pos("WAGA_OPA")), id_kontr(t.field_pos("ID_KONTR")) {}
   std::string text(int pos, std::size_t width) {
     std::string value = pos > 0 ? table.get(pos).text() : std::string();
     value.resize(width, ' ');
@@ -74,11 +75,12 @@ struct ItemFields {
     item.package_size = number(op);
     item.weight = number(waga);
     item.weight_flag = text(waga_opa, 1);
+    item.partner_id = text(id_kontr, 20);  // blank from a table of the older structure
     return item;
   }
 
   WorkArea& table;
-  int mag, indeks, nazwa, kod, masa, ilosc, wartosc, kraj_w, kraj_p, rodz, op, waga, waga_opa;
+  int mag, indeks, nazwa, kod, masa, ilosc, wartosc, kraj_w, kraj_p, rodz, op, waga, waga_opa, id_kontr;
 };
 
 }  // namespace
@@ -89,6 +91,7 @@ DeclarationHeader header_from_publics() {
   h.kind = first_of("M_RODZAJ", ' ');
   h.month = whole_of("M_MM");
   h.year = whole_of("M_RR");
+  h.rules = rules::rules_for_period(h.year);
   h.number = whole_of("M_NR_ZG");
   h.revision = whole_of("M_NR_WER");
   h.kinds_filter = trim(text_of("M_RD"));
@@ -143,6 +146,7 @@ std::vector<Position> positions_of_table(WorkArea& table) {
     position.package_size = item.package_size;
     position.weight = item.weight;
     position.weight_flag = item.weight_flag;
+    position.partner_id = item.partner_id;
     if (position.indeks.find("RABAT") != std::string::npos) {
       position.quantity = 0;
       position.value = 0;

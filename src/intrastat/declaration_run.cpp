@@ -54,7 +54,7 @@ class CallerArea {
 void build_grouping_index(const DeclarationHeader& header) {
   DBSELECTAREA(kWorkTableArea);
   ORDLISTCLEAR();
-  DBCREATEINDEX("rob\\euro1" + STR2(station()), grouping_key(std::string(1, header.type)));
+  DBCREATEINDEX("rob\\euro1" + STR2(station()), grouping_key(std::string(1, header.type), header.rules));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::string open_collection_tables(const DeclarationHeader& header, bool& other_
   CallerArea caller;
   const bool tables = writes == RunWrites::Tables;
   std::string failure = tables ? open_item_memory() : open_item_memory_to_read();
-  if (failure.empty() && tables) failure = open_work_table(station(), std::string(1, header.type));
+  if (failure.empty() && tables) failure = open_work_table(station(), std::string(1, header.type), header.rules);
   if (failure.empty()) failure = open_reference_list(kMassFreeArea, kMassFreeList, "kody_cn", "kod");
   if (failure.empty()) failure = open_reference_list(kTariffArea, kTariffList, "isztar", "pcn");
   const std::string month = month_directory(header);
@@ -78,11 +78,14 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
   WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
   WorkArea& memory = area(kItemMemoryArea);
   std::unordered_map<std::string, std::string> remembered;
-  ItemCollector collector(header.dispatches(), [&](const std::string& key) {
-    auto [at, added] = remembered.try_emplace(key);
-    if (added && memory.used() && memory.seek(Value(key))) at->second = memory.get("KODTOWARU").text();
-    return at->second;
-  });
+  ItemCollector collector(
+      header.dispatches(),
+      [&](const std::string& key) {
+        auto [at, added] = remembered.try_emplace(key);
+        if (added && memory.used() && memory.seek(Value(key))) at->second = memory.get("KODTOWARU").text();
+        return at->second;
+      },
+      header.rules);
   // The headers are searched by document through their first index.
   const int headers_order = headers.used() ? headers.set_order(1) : 0;
   {
@@ -119,7 +122,7 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
   std::optional<DeclarationStop> stop = check_items(items, header.dispatches());
   Declaration& declaration = outcome.declaration;
   if (!stop) {
-    declaration.positions = group_positions(items, header.dispatches(), declaration.totals);
+    declaration.positions = group_positions(items, header.dispatches(), declaration.totals, header.rules);
     stop = check_declaration(declaration.positions, declaration.totals, header.dispatches());
   }
   if (stop) {

@@ -31,7 +31,8 @@ std::vector<std::pair<std::string, Value>> fields_of(const Item& item) {
           {"KODRODZ_TR", Value(item.transaction_nature)},
           {"OP", Value(item.package_size)},
           {"WAGA", Value(item.weight)},
-          {"WAGA_OPA", Value(item.weight_flag)}};
+          {"WAGA_OPA", Value(item.weight_flag)},
+          {"ID_KONTR", Value(item.partner_id)}};
 }
 
 // Positions of the item fields in one table (0 where it lacks one).
@@ -87,7 +88,7 @@ CodeList read_code_list(WorkArea& list, const char* field) {
 bool write_declaration_table(const std::string& name, const std::vector<Position>& positions) {
   DBSELECTAREA(kDeclarationArea);
   DBCLOSEAREA();
-  if (!DBCREATE(name, item_structure()) || !NET_USE(name, "euro", true, kOpenTries)) return false;
+  if (!DBCREATE(name, work_structure()) || !NET_USE(name, "euro", true, kOpenTries)) return false;
   std::vector<Item> records;
   records.reserve(positions.size());
   for (const Position& position : positions) records.push_back(item_of(position));

@@ -25,28 +25,37 @@ const std::vector<Product>& products() {
       {"LAMPA_L ", "Lampa biurkowa LED", "94054039", "CN Shenzhen", 0, 1.35, ' ', 59.00},
       {"ZESZYT  ", "Zeszyt A5 w kratkę", "48202000", "", 0, 0.1, ' ', 1.60},
       {"PLYN_SZ ", "Płyn do szyb 500 ml", "34022090", "CZ Brno", 12, 6.4, 'O', 7.80},
+      // No country in front: origin not known (a dispatch declares QU).
+      {"SZCZOTK ", "Szczotka do butów", "96039099", "Wytwórnia Nowak", 0, 0.2, ' ', 12.50},
   };
   return all;
 }
 
 const std::vector<Contractor>& contractors() {
+  // Several customers in Germany, tax numbers (REGON, C 13) typed with and
+  // without the country prefix, one customer without any, and a Greek one
+  // whose prefix is the VAT prefix EL.
   static const std::vector<Contractor> all = {
-      {"O", "DE001   ", "Großhandel Müller GmbH", "München", "DE", "UE "},
-      {"O", "FR001   ", "Épicerie Lefèvre SARL", "Lyon", "FR", "UE "},
-      {"O", "CZ001   ", "Velkoobchod Dvořák s.r.o.", "Ostrava", "CZ", "UE "},
-      {"O", "IT001   ", "Alimentari Rossi S.p.A.", "Milano", "IT", "UE "},
-      {"O", "NL001   ", "Groothandel De Vries B.V.", "Utrecht", "NL", "UE "},
-      {"O", "PL001   ", "Sklep Żabka Kowalski", "Kraków", "PL", "KR "},
-      {"O", "PL002   ", "Delikatesy Świętokrzyskie", "Kielce", "PL", "KR "},
-      {"F", "SK001   ", "Potraviny Horváth s.r.o.", "Košice", "SK", "UE "},
-      {"F", "AT001   ", "Feinkost Gruber KG", "Wien", "AT", "UE "},
-      {"D", "DE101   ", "Kaffeerösterei Schmidt GmbH", "Bremen", "DE", "UE "},
-      {"D", "IT101   ", "Oleificio Bianchi S.r.l.", "Bari", "IT", "UE "},
-      {"D", "NL101   ", "Kaashandel Jansen B.V.", "Gouda", "NL", "UE "},
-      {"D", "PL101   ", "Młyn Łańcut Sp. z o.o.", "Łańcut", "PL", "KR "},
-      {"P", "FR201   ", "Vins Dubois & Fils", "Bordeaux", "FR", "UE "},
-      {"P", "BE201   ", "Chocolaterie Peeters NV", "Gent", "BE", "UE "},
-      {"P", "LT201   ", "UAB Kazlauskas", "Vilnius", "LT", "UE "},
+      {"O", "DE001   ", "Großhandel Müller GmbH", "München", "DE", "UE ", "811 234 567"},
+      {"O", "DE002   ", "Lebensmittel Wagner KG", "Leipzig", "DE", "UE ", "DE298765432"},
+      {"O", "DE003   ", "Hofladen Becker", "Görlitz", "DE", "UE ", ""},
+      {"O", "FR001   ", "Épicerie Lefèvre SARL", "Lyon", "FR", "UE ", "FR40123456789"},
+      {"O", "FR002   ", "Comptoir Martin", "Lille", "FR", "UE ", "12 987654321"},
+      {"O", "CZ001   ", "Velkoobchod Dvořák s.r.o.", "Ostrava", "CZ", "UE ", "CZ-25123456"},
+      {"O", "IT001   ", "Alimentari Rossi S.p.A.", "Milano", "IT", "UE ", "01234567890"},
+      {"O", "NL001   ", "Groothandel De Vries B.V.", "Utrecht", "NL", "UE ", "123456789B01"},
+      {"O", "GR001   ", "Papadopoulos A.E.", "Thessaloniki", "EL", "UE ", "094014298"},
+      {"O", "PL001   ", "Sklep Żabka Kowalski", "Kraków", "PL", "KR ", "677-123-45-67"},
+      {"O", "PL002   ", "Delikatesy Świętokrzyskie", "Kielce", "PL", "KR ", "6571234567"},
+      {"F", "SK001   ", "Potraviny Horváth s.r.o.", "Košice", "SK", "UE ", "SK2020123456"},
+      {"F", "AT001   ", "Feinkost Gruber KG", "Wien", "AT", "UE ", "U12345678"},
+      {"D", "DE101   ", "Kaffeerösterei Schmidt GmbH", "Bremen", "DE", "UE ", "DE114103379"},
+      {"D", "IT101   ", "Oleificio Bianchi S.r.l.", "Bari", "IT", "UE ", "IT07643520567"},
+      {"D", "NL101   ", "Kaashandel Jansen B.V.", "Gouda", "NL", "UE ", ""},
+      {"D", "PL101   ", "Młyn Łańcut Sp. z o.o.", "Łańcut", "PL", "KR ", "8151234567"},
+      {"P", "FR201   ", "Vins Dubois & Fils", "Bordeaux", "FR", "UE ", "83404833048"},
+      {"P", "BE201   ", "Chocolaterie Peeters NV", "Gent", "BE", "UE ", "0123.456.789"},
+      {"P", "LT201   ", "UAB Kazlauskas", "Vilnius", "LT", "UE ", "100001234567"},
   };
   return all;
 }

@@ -102,7 +102,7 @@ bool fill_contractors(const std::string& hh, const StructureConditions& c, std::
       put_text("NODB", k.name);
       put_text("MODB", k.town);
       put("NIP_KRAJ", Value(k.country));
-      put("REGON", Value(std::string(k.country) + "123456789"));
+      put("REGON", Value(k.tax_number));
       put("KIER", Value(k.kier));
     }
   }

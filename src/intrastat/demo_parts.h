@@ -15,7 +15,7 @@ struct Product {
   const char* indeks;
   const char* name;    // UTF-8; stored in code page 852
   const char* code;    // commodity code (ATEST)
-  const char* origin;  // PRODUCENT: country first
+  const char* origin;  // PRODUCENT: country first, a maker's name, or empty
   double package;      // OP
   double weight;       // WAGA
   char per_package;    // WAGA_OPA: 'O' when WAGA weighs one package
@@ -29,6 +29,8 @@ struct Contractor {
   const char* town;
   const char* country;  // NIP_KRAJ
   const char* kier;     // direction: "UE " within the EU, "KR " at home
+  const char* tax_number;  // REGON as users type it: with or without the
+                           // country prefix, with separators, or empty
 };
 
 const std::vector<Product>& products();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "intrastat/rules_2022.h"
 #include "intrastat/whole_units.h"
 
 namespace intra {
@@ -44,16 +45,19 @@ std::int64_t figure(const char* name, std::int64_t mass, std::int64_t quantity, 
 
 }  // namespace
 
-std::string position_key(const Item& item, bool dispatches) {
+std::string position_key(const Item& item, bool dispatches, DeclarationRules rules) {
+  if (rules == DeclarationRules::From2022)
+    return item.commodity_code + item.partner_country + item.origin_country + item.transaction_nature + item.partner_id;
   return item.commodity_code + (dispatches ? item.partner_country : item.origin_country);
 }
 
-std::vector<Position> group_positions(const std::vector<Item>& items, bool dispatches, Totals& totals) {
+std::vector<Position> group_positions(const std::vector<Item>& items, bool dispatches, Totals& totals,
+                                      DeclarationRules rules) {
   std::vector<std::size_t> order(items.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::vector<std::string> keys;
   keys.reserve(items.size());
-  for (const Item& item : items) keys.push_back(position_key(item, dispatches));
+  for (const Item& item : items) keys.push_back(position_key(item, dispatches, rules));
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
   std::vector<Position> positions;
@@ -70,13 +74,15 @@ std::vector<Position> group_positions(const std::vector<Item>& items, bool dispa
     position.package_size = first.package_size;
     position.weight = first.weight;
     position.weight_flag = first.weight_flag;
+    position.partner_id = first.partner_id;
+    position.partner_id_missing = rules::partner_id_missing(rules, dispatches, first.partner_id);
     const std::string& key = keys[order[at]];
     for (; at < order.size() && keys[order[at]] == key; ++at) {
       const Item& item = items[order[at]];
       position.mass += item.mass;
       position.quantity += item.quantity;
       position.value += item.value;
-      position.items.push_back(item.key(dispatches));
+      position.items.push_back(item.key(dispatches, rules));
     }
     positions.push_back(std::move(position));
   }
@@ -89,6 +95,12 @@ std::vector<Position> group_positions(const std::vector<Item>& items, bool dispa
     totals.mass += position.mass;
   }
   return positions;
+}
+
+void mark_missing_partner_ids(Declaration& declaration) {
+  const DeclarationHeader& h = declaration.header;
+  for (Position& position : declaration.positions)
+    position.partner_id_missing = rules::partner_id_missing(h.rules, h.dispatches(), position.partner_id);
 }
 
 Item item_of(const Position& position) {
@@ -106,6 +118,7 @@ Item item_of(const Position& position) {
   item.package_size = position.package_size;
   item.weight = position.weight;
   item.weight_flag = position.weight_flag;
+  item.partner_id = position.partner_id;
   return item;
 }
 

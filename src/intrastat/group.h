@@ -22,11 +22,21 @@
 
 namespace intra {
 
-// "kodtowaru+kodkraju_w" (dispatches) or "kodtowaru+kodkraju_p" as text.
-std::string position_key(const Item& item, bool dispatches);
+// Classic: "kodtowaru+kodkraju_w" (dispatches) or "kodtowaru+kodkraju_p" as
+// text. Since 2022, both types: "kodtowaru+kodkraju_w+kodkraju_p+
+// kodrodz_tr+id_kontr", so positions keep partner countries, origins and
+// partners' VAT ids apart, and come out in that key's order.
+std::string position_key(const Item& item, bool dispatches, DeclarationRules rules = DeclarationRules::Classic);
 
-// Groups `items` (see above) and counts the positions into `totals`.
-std::vector<Position> group_positions(const std::vector<Item>& items, bool dispatches, Totals& totals);
+// Groups `items` (see above) and counts the positions into `totals`. Under
+// the 2022 rules a dispatch position without a VAT id is marked
+// partner_id_missing.
+std::vector<Position> group_positions(const std::vector<Item>& items, bool dispatches, Totals& totals,
+                                      DeclarationRules rules = DeclarationRules::Classic);
+
+// Marks every position group_positions would mark partner_id_missing (for
+// positions read back from a declaration table).
+void mark_missing_partner_ids(Declaration& declaration);
 
 // A position or a record of a declaration table taken as an item again, so a
 // merge can group positions of two declarations together.

@@ -1,6 +1,8 @@
 #include "intrastat/ist_xml.h"
 
 #include "intrastat/markup_line.h"
+#include "intrastat/rules_2022.h"
+#include "intrastat/towar_element.h"
 #include "intrastat/xml_intrastat.h"
 #include "intrastat/xml_values.h"
 #include "screen/text_helpers.h"
@@ -70,39 +72,18 @@ void write_header(IstText& out, const Declaration& declaration, const Date& toda
                 .ends_empty());
 }
 
-void write_position(IstText& out, const Position& position, bool arrivals) {
-  const std::string partner = trim_all(position.partner_country);
-  const std::string origin = trim_all(position.origin_country);
-  // The description loses the characters the customs system has always
-  // refused there; the escaping covers what remains.
-  const std::string description = trim_all(USUN_ZN(position.description, "\"&'/"));
-
-  MarkupLine goods(9);
-  goods.open("Towar")
-      .attribute("PozId", trim_left(in_positions(position.poz_id, 4)))
-      .attribute("OpisTowaru", attribute_value(description));
-  if (!partner.empty()) {
-    goods.attribute("KrajPrzeznaczeniaWysylki", attribute_value(partner));
-    if (arrivals) goods.attribute("KrajPochodzenia", attribute_value(partner));
-  }
-  out.write(goods);
-
-  MarkupLine codes(12);
-  codes.attribute("RodzajTransakcji", "11");
-  if (!arrivals && !origin.empty()) codes.attribute("KrajPochodzenia", attribute_value(origin));
-  codes.attribute("KodTowarowy", attribute_value(trim_right(position.commodity_code)))
-      .attribute("MasaNetto", trim_left(in_positions(as_number(position.mass), 10)));
-
-  const std::string value = trim_left(in_positions(as_number(position.value), 10));
-  if (position.quantity == 0) {
-    out.write(codes.attribute("WartoscFaktury", value).ends_empty());
-    return;
-  }
-  out.write(codes);
-  out.write(MarkupLine(12)
-                .attribute("IloscUzupelniajacaJm", trim_left(in_positions(as_number(position.quantity), 10)))
-                .attribute("WartoscFaktury", value)
-                .ends_empty());
+void write_position(IstText& out, const Position& position, const DeclarationHeader& header) {
+  ist::TowarValues values;
+  values.number = position.poz_id;
+  values.description = position.description;
+  values.partner = position.partner_country;
+  values.origin = position.origin_country;
+  values.code = position.commodity_code;
+  values.partner_id = position.partner_id;
+  values.mass = as_number(position.mass);
+  values.quantity = as_number(position.quantity);
+  values.value = as_number(position.value);
+  for (const std::string& line : ist::towar_lines(header.rules, header.arrivals(), values)) out.write(line);
 }
 
 void write_footer(IstText& out, const DeclarationHeader& h) {
@@ -122,10 +103,50 @@ std::string ist_file_text(const Declaration& declaration, const Date& today) {
   IstText out;
   write_header(out, declaration, today);
   for (const Position& position : declaration.positions) {
-    if (position.poz_id > 0) write_position(out, position, declaration.header.arrivals());
+    if (position.poz_id > 0) write_position(out, position, declaration.header);
   }
   write_footer(out, declaration.header);
   return out.take();
+}
+
+std::vector<std::string> ist_file_findings(const Declaration& declaration) {
+  const DeclarationHeader& h = declaration.header;
+  std::string control_bytes, missing_id, missing_origin;
+  for (const Position& p : declaration.positions) {
+    if (p.poz_id <= 0) continue;
+    const std::string record = "towar " + trim_all(p.mag) + trim_all(p.indeks);
+    if (control_bytes.empty()) {
+      for (const std::string* text : {&p.description, &p.partner_country, &p.origin_country, &p.commodity_code,
+                                      &p.partner_id}) {
+        if (ist::has_control_bytes(*text)) control_bytes = record;
+      }
+    }
+    if (missing_id.empty() && (p.partner_id_missing || rules::partner_id_missing(h.rules, h.dispatches(), p.partner_id)))
+      missing_id = record;
+    // Since 2022 every position declares its origin; only a merged table of
+    // the older structure brings a dispatch position without one.
+    if (missing_origin.empty() && h.rules == DeclarationRules::From2022 && trim_all(p.origin_country).empty())
+      missing_origin = record;
+  }
+  if (control_bytes.empty()) {
+    // By the header table's field names.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"EMAIL", &h.email},          {"NRWLASNY", &h.own_number},   {"KOD_UC", &h.customs_office},
+        {"NODB", &h.company_name},    {"UODB", &h.company_street},   {"KODB", &h.company_postal_code},
+        {"MODB", &h.company_town},    {"NIP", &h.company_nip},       {"REGON", &h.company_regon},
+        {"WYP_NAZ", &h.person_name},  {"WYP_TEL", &h.person_phone},  {"WYP_FAX", &h.person_fax},
+        {"WYP_EMAIL", &h.person_email}};
+    for (const auto& [name, text] : texts) {
+      if (!ist::has_control_bytes(*text)) continue;
+      control_bytes = "naglowek " + std::string(name);
+      break;
+    }
+  }
+  std::vector<std::string> findings;
+  if (!control_bytes.empty()) findings.push_back("Usunieto znaki sterujace: " + control_bytes);
+  if (!missing_id.empty()) findings.push_back("Brak ID kontrahenta: " + missing_id);
+  if (!missing_origin.empty()) findings.push_back("Brak kraju pochodzenia: " + missing_origin);
+  return findings;
 }
 
 }  // namespace intra

@@ -16,9 +16,16 @@ std::vector<FieldSpec> item_structure() {
   };
 }
 
+std::vector<FieldSpec> work_structure() {
+  std::vector<FieldSpec> fields = item_structure();
+  fields.push_back({"ID_KONTR", 'C', 20, 0});
+  return fields;
+}
+
 std::string item_work_table(long station) { return "rob\\euro" + STR2(station); }
 
-std::string item_work_key(const std::string& declaration_type) {
+std::string item_work_key(const std::string& declaration_type, DeclarationRules rules) {
+  if (rules == DeclarationRules::From2022) return "mag+indeks+kodkraju_w+kodkraju_p+id_kontr";
   return !declaration_type.empty() && declaration_type[0] == 'W' ? "mag+indeks+kodkraju_w" : "mag+indeks+kodkraju_p";
 }
 

@@ -48,11 +48,13 @@ struct Partner {
   bool found = false;
   std::string country = "  ";
   std::string direction = "   ";
+  std::string tax_number;  // REGON
 };
 
 // A contractor register, its records remembered by code.
 struct Contractors : Fields {
-  explicit Contractors(int number) : Fields(&intra::area(number)), nip_kraj(pos("NIP_KRAJ")), kier(pos("KIER")) {}
+  explicit Contractors(int number)
+      : Fields(&intra::area(number)), nip_kraj(pos("NIP_KRAJ")), regon(pos("REGON")), kier(pos("KIER")) {}
 
   const Partner& find(const std::string& code) {
     auto [at, added] = remembered.try_emplace(code);
@@ -61,11 +63,12 @@ struct Contractors : Fields {
       const std::string prefix = text(nip_kraj);
       if (!blank(prefix)) at->second.country = fit(prefix, 2);
       at->second.direction = fit(text(kier), 3);
+      at->second.tax_number = text(regon);
     }
     return at->second;
   }
 
-  int nip_kraj, kier;
+  int nip_kraj, regon, kier;
   std::unordered_map<std::string, Partner> remembered;
 };
 
@@ -81,8 +84,8 @@ struct Stock : Fields {
       ProductData& product = at->second;
       product.found = true;
       product.commodity_code = text(atest);
-      const std::string producer = text(producent);
-      if (!blank(producer)) product.origin = producer.substr(0, 2);
+      product.producer = text(producent);
+      if (!blank(product.producer)) product.origin = product.producer.substr(0, 2);
       if (weights.op > 0) {
         product.package_size = number(weights.op);
         product.weight = number(weights.waga);
@@ -186,6 +189,7 @@ class Reader {
     line.contractor_found = partner.found;
     line.partner_country = partner.country;
     line.contractor_direction = partner.direction;
+    line.contractor_tax_number = partner.tax_number;
     if (!partner_accepted(line, register_.kier > 0, header_)) return false;
 
     const Document& document = headers_.find(line.document_kind + line.document_number);
@@ -195,7 +199,7 @@ class Reader {
     line.rate_millionths = document.rate_millionths;
 
     line.product = stock_.find(line.mag + line.indeks);
-    line.origin = declared_origin(line, header_.dispatches());
+    declare_countries(line, header_);
     return true;
   }
 

@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 28> kMemberStates = {
 }  // namespace
 
 Rules rules_for_period(long two_digit_year) {
-  return two_digit_year >= 22 && two_digit_year <= 99 ? Rules::Since2022 : Rules::Classic;
+  return two_digit_year >= 22 && two_digit_year <= 99 ? Rules::From2022 : Rules::Classic;
 }
 
 std::string partner_country(std::string_view nip_kraj) {
@@ -92,7 +92,7 @@ bool is_member_state(std::string_view code) {
 }
 
 bool partner_id_missing(Rules rules, bool dispatches, std::string_view id_kontr) {
-  return rules == Rules::Since2022 && dispatches && id_kontr.find_first_not_of(' ') == std::string_view::npos;
+  return rules == Rules::From2022 && dispatches && id_kontr.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace intra::rules

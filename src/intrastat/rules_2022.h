@@ -2,7 +2,7 @@
 // The Intrastat rules in force since January 2022, as pure functions over
 // the texts the tables hold (no tables, no public variables):
 //
-//   Rules rules = rules_for_period(M_RR);          // 21 -> classic, 22..99 -> 2022
+//   Rules rules = rules_for_period(M_RR);          // 21: Classic, 22..99: From2022
 //   partner_country("el")                          // "GR": the file carries ISO codes
 //   partner_vat_id(true, "123-456-789", "gr")      // "EL123456789"
 //   origin_country("CN SHENZHEN", "DE", false)     // "CN"
@@ -17,9 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "intrastat/declaration.h"
+
 namespace intra::rules {
 
-enum class Rules { Classic, Since2022 };
+using Rules = DeclarationRules;
 
 // M_RR, the period's two-digit year: 22 to 99 take the 2022 rules, every
 // earlier year the classic ones.

@@ -43,7 +43,7 @@ std::string merge_declaration(const std::string& directory, Declaration& declara
   // The other installation's records join ours, fields matched by name (an
   // older installation's narrower table appends the same). A failed append
   // or index has gone to the error handler; the merge stops there.
-  if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key(publics().text("M_TYP"))))
+  if (!DBAPP(other) || !DBCREATEINDEX(other, grouping_key_of_run()))
     return "Problem z otwarciem " + other;
   // Grouped again as one declaration, in the order of the records.
   return group_into(items_of_table(area(kDeclarationArea)), kMergedTable, declaration);

@@ -66,7 +66,7 @@ std::vector<std::string> since_2022(bool arrivals, const TowarValues& position) 
 }  // namespace
 
 std::vector<std::string> towar_lines(rules::Rules rules, bool arrivals, const TowarValues& position) {
-  return rules == rules::Rules::Since2022 ? since_2022(arrivals, position) : classic(arrivals, position);
+  return rules == rules::Rules::From2022 ? since_2022(arrivals, position) : classic(arrivals, position);
 }
 
 }  // namespace intra::ist

@@ -9,6 +9,7 @@
 #include "runtime/public_variables.h"
 #include "print/printer_output.h"
 #include "print/report_routines.h"
+#include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/table_operations.h"
 
@@ -29,6 +30,9 @@ void XML_INTRASTAT() {
   }
   DBGOTOP();
   write_ist_file(declaration);
+  // Said once the file is complete: the user mends the record in the
+  // wholesale program and declares again.
+  for (const std::string& finding : ist_file_findings(declaration)) OKNO_(finding, 3);
 }
 
 void write_ist_file(const Declaration& declaration) {

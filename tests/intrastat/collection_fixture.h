@@ -1,5 +1,6 @@
 #pragma once
-// A working month 26\12 for the collection of goods lines: small stock,
+// A working month YY\12 (26\12 unless a test names another year: 21\12
+// for the classic rules) for the collection of goods lines: small stock,
 // contractor, line and header tables with only the fields the collection
 // reads, opened shared in their start-up areas with their indexes, the two
 // reference code lists, and the working values of a dispatch declaration
@@ -28,20 +29,22 @@ struct Product {
   std::string waga_opa = " ";
 };
 struct Contractor {
-  std::string odb, nip_kraj, kier = "   ";
+  std::string odb, nip_kraj, kier = "   ", regon = "";
 };
 
 struct CollectionFixture : DatabaseFixture {
   static constexpr int kScratchArea = 250;
 
-  CollectionFixture() {
-    for (const char* dir : {"26", "26\\12", "rob", "intra", "25", "25\\11"}) files.make_directory(dir);
+  explicit CollectionFixture(const std::string& year = "26") : month_(year + "\\12") {
+    for (const std::string& dir : {year, month_, std::string("rob"), std::string("intra"), std::string("25"),
+                                   std::string("25\\11")})
+      files.make_directory(dir);
     publics().clear();
-    publics().set("HH", Value("26\\12"));
+    publics().set("HH", Value(month_));
     publics().set("STACJA", Value(1));
     publics().set("M_TYP", Value("W"));
     publics().set("M_MM", Value(12));
-    publics().set("M_RR", Value(26));
+    publics().set("M_RR", Value(std::stoi(year)));
     publics().set("M_RD", Value(""));
     publics().set("M_KIER", Value("   "));
   }
@@ -71,29 +74,31 @@ struct CollectionFixture : DatabaseFixture {
   void stock(const std::vector<Product>& products) {
     std::vector<std::vector<Value>> rows;
     for (const auto& p : products) rows.push_back({p.mag, p.indeks, "Towar", p.atest, p.producent, p.op, p.waga, p.waga_opa});
-    table("26\\12\\as",
+    table(month_ + "\\as",
           {{"MAG", 'C', 1, 0}, {"INDEKS", 'C', 8, 0}, {"NAZWA", 'C', 30, 0}, {"ATEST", 'C', 23, 0},
            {"PRODUCENT", 'C', 20, 0}, {"OP", 'N', 6, 2}, {"WAGA", 'N', 12, 3}, {"WAGA_OPA", 'C', 1, 0}},
-          rows, {{"26\\12\\as", "mag+indeks"}}, 2);
+          rows, {{month_ + "\\as", "mag+indeks"}}, 2);
   }
   // Contractors of kind O (area 3) and D (area 103); with_kier false gives
   // a register without the KIER field.
   void contractors(const std::string& name, int area_number, const std::vector<Contractor>& list,
                    bool with_kier = true) {
-    std::vector<FieldSpec> fields{{"ODB", 'C', 8, 0}, {"NODB", 'C', 30, 0}, {"NIP_KRAJ", 'C', 2, 0}};
+    std::vector<FieldSpec> fields{{"ODB", 'C', 8, 0}, {"NODB", 'C', 30, 0}, {"NIP_KRAJ", 'C', 2, 0},
+                                  {"REGON", 'C', 20, 0}};
     if (with_kier) fields.push_back({"KIER", 'C', 3, 0});
     std::vector<std::vector<Value>> rows;
     for (const auto& c : list) {
       if (with_kier) {
-        rows.push_back({c.odb, "Kontrahent", c.nip_kraj, c.kier});
+        rows.push_back({c.odb, "Kontrahent", c.nip_kraj, c.regon, c.kier});
       } else {
-        rows.push_back({c.odb, "Kontrahent", c.nip_kraj});
+        rows.push_back({c.odb, "Kontrahent", c.nip_kraj, c.regon});
       }
     }
-    table("26\\12\\" + name, fields, rows, {{"26\\12\\" + name, "odb"}}, area_number);
+    table(month_ + "\\" + name, fields, rows, {{month_ + "\\" + name, "odb"}}, area_number);
   }
   void documents(const std::vector<Line>& lines, const std::vector<Header>& headers,
-                 const std::string& month = "26\\12", bool open = true) {
+                 std::string month = "", bool open = true) {
+    if (month.empty()) month = month_;
     std::vector<std::vector<Value>> line_rows;
     for (const auto& l : lines) {
       line_rows.push_back({l.s_z, l.rd, l.nrd, l.kto, l.odb, l.mag, l.indeks, l.nazwa, l.ilosc, l.wartosc});
@@ -136,7 +141,16 @@ struct CollectionFixture : DatabaseFixture {
     }
     return out;
   }
+  // One field over the items of the work table in its order, untrimmed.
+  std::vector<std::string> item_column(const char* field) {
+    std::vector<std::string> out;
+    WorkArea& euro = area(92);
+    for (euro.go_top(); !euro.eof(); euro.skip()) out.push_back(euro.get(field).text());
+    return out;
+  }
   std::string message_row() const { return con.screen().row_text(17); }
+
+  const std::string month_;  // the working month's directory, "26\\12"
 };
 
 }  // namespace intra::testing

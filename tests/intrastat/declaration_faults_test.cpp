@@ -88,7 +88,7 @@ TEST_F(DeclarationFaultsTest, ACorrectionOfMinusHalfAUnitCountsAsMinusOne) {
   sales({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "A1      ", -0.5, -0.5},
          {"S", "FV ", "2       ", "O", "K_DE    ", "1", "A2      ", 2.5, 2.5}});
   ASSERT_TRUE(MM_INTRASTAT()) << message_row();
-  EXPECT_EQ(items(), (Items{"1|A1      |09011100|-1|-1|-1|DE|  |11", "1|A2      |09011100|3|3|3|DE|  |11"}));
+  EXPECT_EQ(items(), (Items{"1|A1      |09011100|-1|-1|-1|DE|QU|11", "1|A2      |09011100|3|3|3|DE|QU|11"}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "print/print_file_fixture.h"
 #include "intrastat/item_table.h"
+#include "intrastat/rules_2022.h"
 #include "runtime/public_variables.h"
 #include "database/message_watch.h"
 #include "print/printer_output.h"
@@ -30,6 +31,7 @@ struct Item {
   double masa = 0, ilosc = 0, wartosc = 0;
   std::string kraj_w, kraj_p;
   std::string mag = "1";
+  std::string id_kontr = "";
 };
 
 // Code page 852 texts the tests use.
@@ -54,7 +56,7 @@ struct DeclarationFixture : PrintFileFixture {
     v.set("M_KOD_UC", "350000");
     v.set("M_TYP", type);
     v.set("M_RODZAJ", "D");
-    v.set("M_RR", 24);
+    v.set("M_RR", 21);  // a period of the classic rules unless a test says otherwise
     v.set("M_MM", 3);
     v.set("M_NR_ZG", 1);
     v.set("M_NR_WER", 1);
@@ -95,10 +97,12 @@ struct DeclarationFixture : PrintFileFixture {
     ASSERT_TRUE(DBUSEAREA("firma", "firma", true));
   }
 
-  // A table of the item structure holding the items in this order.
-  void make_items(const std::string& name, const std::vector<Item>& items) {
+  // A table of the work table's structure (or of the older one, without
+  // ID_KONTR) holding the items in this order.
+  void make_items(const std::string& name, const std::vector<Item>& items, bool older_structure = false) {
     TableError error;
-    ASSERT_TRUE(Table::create(disk, name, item_structure(), error)) << error.message();
+    ASSERT_TRUE(Table::create(disk, name, older_structure ? item_structure() : work_structure(), error))
+        << error.message();
     auto table = other_station(name, false);
     ASSERT_TRUE(table);
     for (const Item& item : items) {
@@ -116,6 +120,7 @@ struct DeclarationFixture : PrintFileFixture {
       put("KODKRAJU_W", item.kraj_w);
       put("KODKRAJU_P", item.kraj_p);
       put("KODRODZ_TR", "11");
+      if (!older_structure) put("ID_KONTR", item.id_kontr);
     }
     ASSERT_TRUE(table->close());
   }
@@ -125,7 +130,8 @@ struct DeclarationFixture : PrintFileFixture {
     make_items("rob\\euro01", items);
     DBSELECTAREA(92);
     ASSERT_TRUE(DBUSEAREA("rob\\euro01", "euro", false));
-    ASSERT_TRUE(DBCREATEINDEX("rob\\euro01", item_work_key(type)));
+    const auto year = static_cast<long>(publics().number("M_RR"));
+    ASSERT_TRUE(DBCREATEINDEX("rob\\euro01", item_work_key(type, rules::rules_for_period(year))));
   }
   // The declaration table open in area 92 as the grouping leaves it.
   void open_declaration(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "database/init_dbf.h"
 #include "intrastat/demo_parts.h"
 #include "intrastat/mm_intrastat.h"
+#include "intrastat/rules_2022.h"
 #include "runtime/public_variables.h"
 #include "runtime/cp852.h"
 #include "storage/table_operations.h"
@@ -58,15 +59,36 @@ TEST_F(DemoDatabaseTest, DispatchesAndArrivalsCollectIntoEuropeanItems) {
     WorkArea& items = area(92);
     long count = 0;
     double value = 0;
+    const bool dispatches = std::string(type) == "W";
+    std::set<std::string> origins, ids, german_ids;
     for (items.go_top(); !items.eof(); items.skip(), ++count) {
       const std::string partner = items.get("KODKRAJU_W").text();
       EXPECT_TRUE(partner != "PL" && partner != "  ") << type << " " << partner;
+      EXPECT_TRUE(rules::is_member_state(partner)) << partner;
       EXPECT_TRUE(codes.count(items.get("KODTOWARU").text())) << items.get("INDEKS").text();
-      EXPECT_EQ(items.get("KODKRAJU_P").text() == "  ", std::string(type) == "W");
+      origins.insert(items.get("KODKRAJU_P").text());
+      const std::string id = items.get("ID_KONTR").text();
+      ids.insert(id);
+      if (partner == "DE") german_ids.insert(id);
       value += items.get("WARTOSC").number();
     }
     EXPECT_GT(count, 5) << type;
     EXPECT_GT(value, 0) << type;
+    // The 2022 rules on the demo data: every item has its origin; the
+    // product without a country in PRODUCENT declares QU when dispatched.
+    EXPECT_EQ(origins.count("  "), 0u) << type;
+    EXPECT_TRUE(origins.count("CN")) << type;
+    if (dispatches) {
+      EXPECT_TRUE(origins.count("QU"));
+      // Three German customers: two numbers and one without any.
+      EXPECT_EQ(german_ids, (std::set<std::string>{"DE298765432         ", "DE811234567         ",
+                                                    "QV999999999999      "}));
+      EXPECT_TRUE(ids.count("EL094014298         "));
+      EXPECT_TRUE(ids.count("ATU12345678         "));
+    } else {
+      EXPECT_EQ(origins.count("QU"), 0u);
+      EXPECT_EQ(ids, (std::set<std::string>{std::string(20, ' ')}));
+    }
   }
 }
 

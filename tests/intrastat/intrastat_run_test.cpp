@@ -53,6 +53,9 @@ struct RunFixture : ::testing::Test, CollectionFixture {
       terminal.type_after(typed_ - clock.elapsed(), {key});
     }
   }
+  // Past the checklist of a month with warnings only: the list left, the
+  // file written (T proposed).
+  void pass_checklist() { press({key::kEsc, key::kEnter}); }
   void enter(int times) { press(std::vector<int>(static_cast<std::size_t>(times), key::kEnter)); }
   void retype(const std::string& text) {
     std::vector<int> keys{key::kHome, key::kCtrlY};
@@ -99,6 +102,7 @@ struct IntrastatRunTest : RunFixture {
 
 TEST_F(IntrastatRunTest, TheFormLeadsToTheDeclarationFileInTheViewer) {
   fill_in_dispatch_form();
+  pass_checklist();  // the customers have no tax numbers (QV999999999999)
   std::string viewer_top;
   clock.at(typed_ + std::chrono::milliseconds(50), [&] { viewer_top = con.screen().row_text(0); });
   press({key::kEsc});  // leaves the viewer
@@ -113,8 +117,11 @@ TEST_F(IntrastatRunTest, TheFormLeadsToTheDeclarationFileInTheViewer) {
   EXPECT_NE(file.find("Nip=\"7251234567\" Regon=\"123456789012300000\""), std::string::npos);
   EXPECT_NE(file.find("NazwiskoImie=\"KOWALSKA ANNA\""), std::string::npos);
   // The sale in PLN and the one in EUR at 4.5; the purchase and the
-  // discount line are not dispatches.
-  EXPECT_NE(file.find("KodTowarowy=\"09011100\" MasaNetto=\"10\" WartoscFaktury=\"100\" />"), std::string::npos);
+  // discount line are not dispatches. December 2026 declares by the 2022
+  // rules: the origin, and the partner's VAT id (K1 has no tax number).
+  EXPECT_NE(file.find("KodTowarowy=\"09011100\" KrajPochodzenia=\"BR\" IdKontrahenta=\"QV999999999999\"\r\n"
+                      "            MasaNetto=\"10\" WartoscFaktury=\"100\" />"),
+            std::string::npos);
   EXPECT_NE(file.find("IloscUzupelniajacaJm=\"4\" WartoscFaktury=\"180\" />"), std::string::npos);
   EXPECT_NE(file.find("LacznaWartoscFaktur=\"280\""), std::string::npos);
   EXPECT_NE(file.find("LacznaLiczbaPozycji=\"2\""), std::string::npos);
@@ -136,6 +143,7 @@ TEST_F(IntrastatRunTest, TheFormLeadsToTheDeclarationFileInTheViewer) {
 TEST_F(IntrastatRunTest, EscOnTheFormStoresNothing) {
   // A header stored by an earlier run.
   fill_in_dispatch_form();
+  pass_checklist();
   press({key::kEsc});
   ASSERT_TRUE(INTRASTAT());
   const std::string before = bytes("intra\\intra.dbf");
@@ -152,6 +160,7 @@ TEST_F(IntrastatRunTest, EscOnTheFormStoresNothing) {
 TEST_F(IntrastatRunTest, TheMergeIsOfferedWhenScalajTxtIsThere) {
   write_bytes("SCALAJ.TXT", "");
   fill_in_dispatch_form();
+  pass_checklist();
   press({key::kEsc});        // leaves the viewer
   press({'T'});              // merge: yes
   press({key::kEsc});        // but no directory given
@@ -175,17 +184,19 @@ TEST_F(IntrastatRunTest, ABusyHeaderTableEndsTheRunBeforeTheForm) {
 namespace intra::testing {
 namespace {
 
-// A month with one case of each finding a classic dispatch declaration can
-// have (the 2022 rules' own are in the checklist's tests).
+// A month (December 2026: the 2022 rules) with one case of each finding a
+// dispatch declaration of one installation can have (the merged position
+// without its VAT id is in the checklist's tests).
 struct ChecklistRunTest : RunFixture {
   ChecklistRunTest() {
     stock({{"1", "A001", "0901110", "BR", 0, 1},      // 7 digits
            {"1", "B001", "73181500", "PL", 0, 1},     // tariff code
-           {"1", "C001", "84713000", "CN", 0, 0},     // no weight
+           {"1", "C001", "84713000", "", 0, 0},       // no weight, origin not known
            {"1", "D001", "64039900", "IT", 0, 1},     // tariff code
            {"1", "E001", "85171300", "CN", 6, 2.5, "O"}});  // weighed by packages of 6
-    contractors("zo", 3, {{"K1", "DE"}, {"K2", "  "}, {"K3", "PL"}, {"K4", "US"}, {"K5", "FR"}, {"K6", "IT"},
-                          {"K7", "AT"}});
+    contractors("zo", 3, {{"K1", "DE", "   ", "123456789"}, {"K2", "  ", "   ", "1"}, {"K3", "PL", "   ", "7251234567"},
+                          {"K4", "US", "   ", "987"}, {"K5", "FR", "   ", "12345678901"}, {"K6", "IT"},  // no tax number
+                          {"K7", "AT", "   ", "U12345678"}});
     documents({{"S", "FV", "1", "O", "K1", "1", "A001", 10, 100, "KAWA"},
                {"S", "FV", "2", "O", "K2", "1", "B001", 1, 10, "SRUBY"},
                {"S", "FV", "3", "O", "K3", "1", "B001", 1, 10, "SRUBY"},
@@ -221,24 +232,27 @@ TEST_F(ChecklistRunTest, FindingsAreListedEnterShowsTheLinesAndNoGoesBackToTheFo
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(watch.was_shown("Zapisac deklaracje mimo uwag ?"));
   // Every finding of the month, in position order; the rows below are empty.
-  EXPECT_EQ(shots[0].substr(0, 14 * 78),
-            "KONTROLA DEKLARACJI                             Blokujace: 7, ostrzezenia: 5|\n"
+  EXPECT_EQ(shots[0].substr(0, 17 * 78),
+            "KONTROLA DEKLARACJI                             Blokujace: 7, ostrzezenia: 8|\n"
             "Rodzaj  Poz. Kod       Kraj Powod                                           |\n"
             "BLOKUJE    1 0901110   DE   kod towarowy nie ma 8 cyfr                      |\n"
             "BLOKUJE    2 64039900  FR   ujemna wartosc (korekta wieksza niz obrot)      |\n"
             "BLOKUJE    2 64039900  FR   ujemna masa (korekta wieksza niz obrot)         |\n"
             "BLOKUJE    2 64039900  FR   ujemna ilosc uzup. (korekta wieksza niz obrot)  |\n"
             "uwaga      3 64039900  IT   wartosc 0                                       |\n"
+            "uwaga      3 64039900  IT   kontrahent bez numeru VAT (QV999999999999)      |\n"
             "BLOKUJE    4 73181500       brak kraju kontrahenta                          |\n"
+            "uwaga      4 73181500       kontrahent bez numeru VAT (QV999999999999)      |\n"
             "uwaga      5 73181500  DE   masa 0, kodu nie ma w kody_cn                   |\n"
             "uwaga      5 73181500  DE   ilosc uzup. 0, kod z listy isztar               |\n"
             "BLOKUJE    6 73181500  PL   kraj kontrahenta PL                             |\n"
             "BLOKUJE    7 73181500  US   kraj kontrahenta spoza UE                       |\n"
+            "uwaga      8 84713000  DE   kraj pochodzenia nieznany (QU)                  |\n"
             "uwaga      8 84713000  DE   towar bez wagi: masa = ilosc                    |\n"
             "uwaga      9 85171300  AT   masa 0, kodu nie ma w kody_cn                   |\n");
   std::string empty_rows;
-  for (int i = 0; i < 8; ++i) empty_rows += std::string(76, ' ') + "|\n";
-  EXPECT_EQ(shots[0].substr(14 * 78), empty_rows);
+  for (int i = 0; i < 5; ++i) empty_rows += std::string(76, ' ') + "|\n";
+  EXPECT_EQ(shots[0].substr(17 * 78), empty_rows);
   // Enter on the second: the document lines behind position 2, read again.
   EXPECT_EQ(shots[1].substr(0, 6 * 78),
             "DOKUMENTY POZYCJI 2: 64039900 FR                                    Linii: 2|\n"

@@ -56,11 +56,11 @@ TEST_F(FinishingTest, ItemsGetTheirNetMassAndTheMemoryTheirData) {
   DBSELECTAREA(4);
   finish_items();
   EXPECT_EQ(SELECT(), 4);
-  EXPECT_EQ(items(), (std::vector<std::string>{"1|PACK    |11111111|5|12|100|DE|  |11",
-                                               "1|PACK    |11111111|0|13|100|FR|  |11",
+  EXPECT_EQ(items(), (std::vector<std::string>{"1|PACK    |11111111|5|12|100|DE|QU|11",
+                                               "1|PACK    |11111111|0|13|100|FR|QU|11",
                                                "1|RABAT1  |        |4|0|0|  |  |  ",
-                                               "1|UNIT    |22222222|30|12|100|DE|  |11",
-                                               "1|UNIT    |22222222|33|13|100|FR|  |11"}));
+                                               "1|UNIT    |22222222|30|12|100|DE|QU|11",
+                                               "1|UNIT    |22222222|33|13|100|FR|QU|11"}));
   EXPECT_FALSE(area(91).used());
 
   // The memory keeps, per product, the item with the highest country.
@@ -72,6 +72,8 @@ TEST_F(FinishingTest, ItemsGetTheirNetMassAndTheMemoryTheirData) {
                      std::to_string(static_cast<int>(FIELDGET("MASA").number())) + FIELDGET("WAGA_OPA").text());
   }
   EXPECT_EQ(memory, (std::vector<std::string>{"PACK    FR0O", "RABAT1    4 ", "UNIT    FR33 "}));
+  // The product code memory keeps its structure: no partner VAT id there.
+  EXPECT_EQ(FIELDPOS("ID_KONTR"), 0);
 }
 
 TEST_F(FinishingTest, EPoleKeepsTheFieldAgainstAnEmptyValue) {

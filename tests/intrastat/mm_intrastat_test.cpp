@@ -19,7 +19,9 @@ using testing::Line;
 using testing::Product;
 using Items = std::vector<std::string>;
 
+// The collection of the classic rules: a working month of 2021.
 struct MmIntrastatTest : ::testing::Test, testing::CollectionFixture {
+  MmIntrastatTest() : CollectionFixture("21") {}
   // A customer in Germany and one in France (kind O), a supplier in
   // Germany (kind D); product A1 with code 12345678, B2 made in China.
   void SetUp() override {
@@ -128,7 +130,9 @@ TEST_F(MmIntrastatTest, AnotherMonthIsReadFromItsOwnTables) {
   publics().set("M_RR", Value(25));
   documents({{"S", "FV ", "1       ", "O", "K_FR    ", "1", "A1      ", 2, 50}}, {{"FV ", "1       ", "S", "EUR", 2}},
             "25\\11", false);
-  EXPECT_EQ(collect(), (Items{"1|A1      |12345678|2|2|100|FR|  |11"}));
+  // The rules are those of the declared period, not of the working month:
+  // November 2025 declares the origin, not known for A1.
+  EXPECT_EQ(collect(), (Items{"1|A1      |12345678|2|2|100|FR|QU|11"}));
   EXPECT_FALSE(area(105).used());
   EXPECT_FALSE(area(106).used());
   EXPECT_EQ(publics().text("NTX1"), "25\\11\\dowod1");

@@ -14,7 +14,7 @@ TEST(Rules2022, ChosenByThePeriodsYear) {
     Rules rules;
   };
   const Case cases[] = {{0, Rules::Classic},    {4, Rules::Classic},    {21, Rules::Classic},
-                        {22, Rules::Since2022}, {26, Rules::Since2022}, {99, Rules::Since2022},
+                        {22, Rules::From2022}, {26, Rules::From2022}, {99, Rules::From2022},
                         {100, Rules::Classic},  {-1, Rules::Classic}};
   for (const Case& c : cases) EXPECT_EQ(rules_for_period(c.year), c.rules) << c.year;
 }
@@ -105,11 +105,11 @@ TEST(Rules2022, MemberStates) {
   for (const char* code : {"EL", "GB", "CH", "NO", "UK", ""}) EXPECT_FALSE(is_member_state(code)) << code;
 }
 
-TEST(Rules2022, AMissingPartnerIdIsADispatchMatterSince2022) {
-  EXPECT_TRUE(partner_id_missing(Rules::Since2022, true, ""));
-  EXPECT_TRUE(partner_id_missing(Rules::Since2022, true, "                    "));
-  EXPECT_FALSE(partner_id_missing(Rules::Since2022, true, "QV999999999999"));
-  EXPECT_FALSE(partner_id_missing(Rules::Since2022, false, ""));
+TEST(Rules2022, AMissingPartnerIdIsADispatchMatterFrom2022) {
+  EXPECT_TRUE(partner_id_missing(Rules::From2022, true, ""));
+  EXPECT_TRUE(partner_id_missing(Rules::From2022, true, "                    "));
+  EXPECT_FALSE(partner_id_missing(Rules::From2022, true, "QV999999999999"));
+  EXPECT_FALSE(partner_id_missing(Rules::From2022, false, ""));
   EXPECT_FALSE(partner_id_missing(Rules::Classic, true, ""));
 }
 

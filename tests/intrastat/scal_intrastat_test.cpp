@@ -70,6 +70,29 @@ TEST_F(ScalIntrastatTest, TheOtherInstallationsPositionsJoinOurs) {
   EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
 }
 
+// Since 2022 a dispatch position names its partner's VAT id. Our
+// positions carry theirs; the other installation's table of the older
+// structure (no ID_KONTR) merges by field name, and its positions, which
+// have no id, are said in the message window, never passed over.
+TEST_F(ScalIntrastatTest, APositionMergedWithoutItsVatIdIsReported) {
+  publics().set("M_RR", 26);
+  DBSELECTAREA(92);
+  DBCLOSEAREA();
+  make_items("intra\\euro_01", {{"A001", "KAWA", "09011100", 10, 0, 150, "DE", "BR", "1", "DE811234567"}});
+  open_declaration("intra\\euro_01");
+  make_items("inny\\intra\\euro_01", {{"X002", "SRUBY", "73181500", 3, 0, 30, "FR", "PL"}},
+             /*older_structure=*/true);
+  answer_directory("inny");
+  press({key::kEsc, key::kEsc});  // the first one ends the message's wait, the second leaves the viewer
+  EXPECT_TRUE(SCAL_INTRASTAT());
+  EXPECT_EQ(column("ID_KONTR"), (Column{"DE811234567", ""}));
+  EXPECT_TRUE(was_shown("Brak ID kontrahenta: towar 1X002"));
+  const std::string file = bytes("intr_W03.xml");
+  EXPECT_NE(file.find("KrajPochodzenia=\"BR\" IdKontrahenta=\"DE811234567\""), std::string::npos);
+  EXPECT_NE(file.find("KrajPochodzenia=\"PL\" IdKontrahenta=\"\""), std::string::npos);
+  EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
+}
+
 TEST_F(ScalIntrastatTest, AMissingOtherTableIsNamedAndNothingChanges) {
   answer_directory("brak");
   EXPECT_TRUE(SCAL_INTRASTAT());

@@ -26,24 +26,24 @@ TowarValues position(const std::string& partner, const std::string& origin, cons
   return p;
 }
 
-TEST(TowarElement, Since2022Dispatch) {
-  EXPECT_EQ(towar_lines(Rules::Since2022, false, position("DE", "CN", "DE123456789         ", 300)),
+TEST(TowarElement, From2022Dispatch) {
+  EXPECT_EQ(towar_lines(Rules::From2022, false, position("DE", "CN", "DE123456789         ", 300)),
             (Lines{"         <Towar PozId=\"3\" OpisTowaru=\"KAWA PRIMA 12KG\" KrajPrzeznaczeniaWysylki=\"DE\"",
                    "            RodzajTransakcji=\"11\" KodTowarowy=\"09011100\" KrajPochodzenia=\"CN\" "
                    "IdKontrahenta=\"DE123456789\"",
                    "            MasaNetto=\"120\" IloscUzupelniajacaJm=\"300\" WartoscFaktury=\"-4500\" />"}));
   // No quantity: the amounts' line has the mass and the value only.
-  EXPECT_EQ(towar_lines(Rules::Since2022, false, position("DE", "QU", "QV999999999999", 0))[2],
+  EXPECT_EQ(towar_lines(Rules::From2022, false, position("DE", "QU", "QV999999999999", 0))[2],
             "            MasaNetto=\"120\" WartoscFaktury=\"-4500\" />");
 }
 
-TEST(TowarElement, Since2022Arrival) {
-  EXPECT_EQ(towar_lines(Rules::Since2022, true, position("DE", "CN", "", 0)),
+TEST(TowarElement, From2022Arrival) {
+  EXPECT_EQ(towar_lines(Rules::From2022, true, position("DE", "CN", "", 0)),
             (Lines{"         <Towar PozId=\"3\" OpisTowaru=\"KAWA PRIMA 12KG\" KrajPrzeznaczeniaWysylki=\"DE\"",
                    "            RodzajTransakcji=\"11\" KodTowarowy=\"09011100\" KrajPochodzenia=\"CN\"",
                    "            MasaNetto=\"120\" WartoscFaktury=\"-4500\" />"}));
   // A blank partner leaves out the partner country, never the origin.
-  EXPECT_EQ(towar_lines(Rules::Since2022, true, position("  ", "IT", "", 0))[0],
+  EXPECT_EQ(towar_lines(Rules::From2022, true, position("  ", "IT", "", 0))[0],
             "         <Towar PozId=\"3\" OpisTowaru=\"KAWA PRIMA 12KG\"");
 }
 

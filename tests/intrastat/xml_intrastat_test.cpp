@@ -22,7 +22,7 @@ struct XmlIntrastatTest : ::testing::Test, DeclarationFixture {
   }
 };
 
-TEST_F(XmlIntrastatTest, DispatchDeclarationByteForByte) {
+TEST_F(XmlIntrastatTest, ClassicDispatchDeclarationByteForByte) {
   make_items("intra\\euro_01", {
                                    {"A001", "KAWA ZIARNISTA 1KG", "09011100", 120, 0, 4500, "DE", ""},
                                    {"A002", "HERBATA \"EXPRESS\" 100/2G", "09023000", 30, 300, 150, "FR", ""},
@@ -42,11 +42,11 @@ TEST_F(XmlIntrastatTest, DispatchDeclarationByteForByte) {
   EXPECT_EQ(column("WARTOSC"), (std::vector<std::string>{"4500", "150", "0", "0", "-120"}));
 }
 
-TEST_F(XmlIntrastatTest, ArrivalDeclarationByteForByte) {
+TEST_F(XmlIntrastatTest, ClassicArrivalDeclarationByteForByte) {
   set_header("P");
   publics().set("M_NRWLASNY", std::string(13, ' '));
   publics().set("M_REGON", std::string(13, ' '));
-  publics().set("M_RR", 26);
+  publics().set("M_RR", 21);
   publics().set("M_MM", 12);
   publics().set("M_NR_ZG", 2);
   make_items("intra\\euro_01", {
@@ -86,6 +86,33 @@ TEST_F(XmlIntrastatTest, MarkupCharactersInEveryTextStayValid) {
   EXPECT_NE(file.find("Email=\"a&amp;b@x.pl\""), std::string::npos);
   EXPECT_NE(file.find("OpisTowaru=\"AB\""), std::string::npos);  // removed there, not escaped
   EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
+}
+
+// Control bytes in the tables' texts never reach the file; the message
+// window names the first record that had them.
+TEST_F(XmlIntrastatTest, ControlBytesAreLeftOutAndTheRecordNamed) {
+  for (const int year : {21, 26}) {
+    publics().set("M_RR", year);
+    make_items("intra\\euro_01", {{"A001", "KAWA", "09011100", 1, 0, 10, "DE", "BR"},
+                                    {"A002", std::string("HERBATA\x01\x1b ZIELONA\tX"), "09023000", 1, 0, 10,
+                                     "DE", "CN"}});
+    open_declaration("intra\\euro_01");
+    const std::string file = write_file();
+    EXPECT_NE(file.find("OpisTowaru=\"HERBATA ZIELONA X\""), std::string::npos) << year;
+    EXPECT_TRUE(parses_as_xml("intr_W03.xml")) << year;
+    EXPECT_TRUE(was_shown("Usunieto znaki sterujace: towar 1A002")) << year;
+    DBCLOSEAREA();
+  }
+}
+
+TEST_F(XmlIntrastatTest, AControlByteInTheCompanysNameIsLeftOut) {
+  make_items("intra\\euro_01", {{"A001", "KAWA", "09011100", 1, 0, 10, "DE", ""}});
+  open_declaration("intra\\euro_01");
+  publics().set("M_NODB", std::string("HURT\0SKLEP\x07", 11));
+  const std::string file = write_file();
+  EXPECT_NE(file.find("Nazwa=\"HURTSKLEP\""), std::string::npos) << file.substr(0, 600);
+  EXPECT_TRUE(parses_as_xml("intr_W03.xml"));
+  EXPECT_TRUE(was_shown("Usunieto znaki sterujace: naglowek NODB"));
 }
 
 TEST_F(XmlIntrastatTest, TheTenThousandthPositionNumberIsAsterisks) {

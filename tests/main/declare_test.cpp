@@ -138,10 +138,11 @@ TEST_F(DeclareTest, CheckWritesNoFileAndChangesNoTable) {
   EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_W12.xml")));
   for (std::size_t i = 0; i < tables.size(); ++i) EXPECT_EQ(bytes(tables[i]), before[i]) << tables[i];
 
-  // Only partners of the direction UE, arrivals: no blocking finding, exit 0, still no file.
-  const Process sound = run_binary(tmp.path(), "declare --type P --month 12.26 --direction UE --check");
-  EXPECT_EQ(sound.exit_code, kExitDone) << sound.out;
-  EXPECT_EQ(sound.out.find("BLOKUJACE"), std::string::npos) << sound.out;
+  // A document kind nobody uses: a nil declaration, said, not blocking;
+  // exit 0 and still no file.
+  const Process nil = run_binary(tmp.path(), "declare --type P --month 12.26 --kinds ZZ --check");
+  EXPECT_EQ(nil.exit_code, kExitDone) << nil.out;
+  EXPECT_EQ(nil.out, "OSTRZEZENIE: deklaracja bez pozycji (zerowa)\n");
   EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_P12.xml")));
 }
 
