@@ -141,13 +141,6 @@ struct CollectionFixture : DatabaseFixture {
     }
     return out;
   }
-  // One field over the items of the work table in its order, untrimmed.
-  std::vector<std::string> item_column(const char* field) {
-    std::vector<std::string> out;
-    WorkArea& euro = area(92);
-    for (euro.go_top(); !euro.eof(); euro.skip()) out.push_back(euro.get(field).text());
-    return out;
-  }
   std::string message_row() const { return con.screen().row_text(17); }
 
   const std::string month_;  // the working month's directory, "26\\12"
