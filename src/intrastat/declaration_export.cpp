@@ -56,14 +56,18 @@ std::string reasons(const std::vector<Finding>& findings, int poz_id, FindingLev
 ExportSheet positions_sheet(const Declaration& declaration, const std::vector<Finding>& findings) {
   ExportSheet sheet{"Pozycje",
                     {"PozId", "OpisTowaru", "KrajPrzeznaczeniaWysylki", "KrajPochodzenia", "RodzajTransakcji",
-                     "KodTowarowy", "MasaNetto", "IloscUzupelniajacaJm", "WartoscFaktury", "Magazyn", "Indeks",
+                     "KodTowarowy", "IdKontrahenta", "MasaNetto", "IloscUzupelniajacaJm", "WartoscFaktury", "Magazyn",
+                     "Indeks",
                      "Blokujace", "Ostrzezenia"},
                     {}};
+  const DeclarationHeader& h = declaration.header;
+  // The partner's VAT id is an attribute of dispatches since 2022 only.
+  const bool with_id = h.dispatches() && h.rules == DeclarationRules::From2022;
   for (const Position& p : declaration.positions) {
     if (p.poz_id <= 0) continue;
     sheet.rows.push_back({number(p.poz_id), cell_text(p.description), cell_text(p.partner_country),
-                          cell_text(file_origin(declaration.header, p)), cell_text(p.transaction_nature),
-                          cell_text(p.commodity_code), number(p.mass), number(p.quantity), number(p.value),
+                          cell_text(file_origin(h, p)), cell_text(p.transaction_nature),
+                          cell_text(p.commodity_code), cell_text(with_id ? p.partner_id : ""), number(p.mass), number(p.quantity), number(p.value),
                           cell_text(p.mag), cell_text(p.indeks),
                           cp852_to_utf8(reasons(findings, p.poz_id, FindingLevel::kBlocking)),
                           cp852_to_utf8(reasons(findings, p.poz_id, FindingLevel::kWarning))});

@@ -105,15 +105,15 @@ TEST(DeclarationExport, SheetsHoldTheFileAttributesFindingsAndLines) {
   EXPECT_EQ(std::get<std::string>(first[1]), "KOMPUTER \"MINI\" \xC5\x81\xC3\x93" "D\xC5\xB9");  // UTF-8, control byte gone
   EXPECT_EQ(std::get<std::string>(first[2]), "DE");
   EXPECT_EQ(std::get<std::string>(first[5]), "84713000");
-  EXPECT_EQ(std::get<double>(first[6]), 12);
-  EXPECT_EQ(std::get<double>(first[8]), 1500);
-  EXPECT_EQ(std::get<std::string>(first[11]), "");
+  EXPECT_EQ(std::get<double>(first[7]), 12);
+  EXPECT_EQ(std::get<double>(first[9]), 1500);
+  EXPECT_EQ(std::get<std::string>(first[12]), "");
   const auto& second = positions.rows[1];
   EXPECT_EQ(std::get<std::string>(second[5]), "6403990");
-  EXPECT_EQ(std::get<double>(second[8]), -20);
-  EXPECT_EQ(std::get<std::string>(second[11]),
+  EXPECT_EQ(std::get<double>(second[9]), -20);
+  EXPECT_EQ(std::get<std::string>(second[12]),
             "kod towarowy nie ma 8 cyfr; kraj kontrahenta PL; ujemna wartosc (korekta wieksza niz obrot)");
-  EXPECT_EQ(std::get<std::string>(second[12]), "masa 0, kodu nie ma w kody_cn");
+  EXPECT_EQ(std::get<std::string>(second[13]), "masa 0, kodu nie ma w kody_cn");
 
   const ExportSheet& lines = sheets[1];
   EXPECT_EQ(lines.name, "Dokumenty");
@@ -130,6 +130,24 @@ TEST(DeclarationExport, SheetsHoldTheFileAttributesFindingsAndLines) {
   EXPECT_EQ(std::get<double>(euro[13]), 4.5);
   EXPECT_EQ(std::get<double>(euro[14]), 450);
   EXPECT_EQ(std::get<double>(lines.rows[1][11]), 1050.5);
+}
+
+TEST(DeclarationExport, TheVatIdAndTheOriginAreTheFilesOwn) {
+  ExportCase c;
+  Position& first = c.declaration.positions[0];
+  first.origin_country = "CN";
+  first.partner_id = "DE123456789         ";
+  const auto row = [&] { return export_sheets(c.declaration, {}, {})[0].rows[0]; };
+  // Classic dispatches: no VAT id, the origin as the position holds it.
+  EXPECT_EQ(std::get<std::string>(row()[3]), "CN");
+  EXPECT_EQ(std::get<std::string>(row()[6]), "");
+  c.declaration.header.rules = DeclarationRules::From2022;
+  EXPECT_EQ(std::get<std::string>(row()[6]), "DE123456789");
+  // Classic arrivals: the file writes the partner country as the origin.
+  c.declaration.header.type = 'P';
+  c.declaration.header.rules = DeclarationRules::Classic;
+  EXPECT_EQ(std::get<std::string>(row()[3]), "DE");
+  EXPECT_EQ(std::get<std::string>(row()[6]), "");
 }
 
 // ---- reading the workbook back
@@ -187,19 +205,19 @@ TEST(DeclarationExport, WorkbookReadsBackWithBothSheetsFrozenAndFiltered) {
 
   const auto positions = cells(file, 1);
   EXPECT_EQ(positions.at("A1"), "s:PozId");
-  EXPECT_EQ(positions.at("M1"), "s:Ostrzezenia");
+  EXPECT_EQ(positions.at("N1"), "s:Ostrzezenia");
   EXPECT_EQ(positions.at("A2"), "n:1");
   EXPECT_EQ(positions.at("B2"), "s:KOMPUTER \"MINI\" \xC5\x81\xC3\x93" "D\xC5\xB9");
   EXPECT_EQ(positions.at("F2"), "s:84713000");
-  EXPECT_EQ(positions.at("I2"), "n:1500");
+  EXPECT_EQ(positions.at("J2"), "n:1500");
   EXPECT_EQ(positions.at("A3"), "n:2");
-  EXPECT_EQ(positions.at("I3"), "n:-20");
+  EXPECT_EQ(positions.at("J3"), "n:-20");
   EXPECT_EQ(positions.count("A4"), 0u);
   const std::string sheet1 = member(file, "xl/worksheets/sheet1.xml");
   EXPECT_NE(sheet1.find("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"),
             std::string::npos)
       << sheet1;
-  EXPECT_NE(sheet1.find("<autoFilter ref=\"A1:M3\"/>"), std::string::npos);
+  EXPECT_NE(sheet1.find("<autoFilter ref=\"A1:N3\"/>"), std::string::npos);
 
   const auto lines = cells(file, 2);
   EXPECT_EQ(lines.at("A1"), "s:PozId");
@@ -230,10 +248,10 @@ TEST(DeclarationExport, CsvWritesTwoQuotedUtf8Files) {
   const std::string positions = read_file(file);
   EXPECT_EQ(positions.substr(0, positions.find("\r\n")),
             "\"PozId\",\"OpisTowaru\",\"KrajPrzeznaczeniaWysylki\",\"KrajPochodzenia\",\"RodzajTransakcji\","
-            "\"KodTowarowy\",\"MasaNetto\",\"IloscUzupelniajacaJm\",\"WartoscFaktury\",\"Magazyn\",\"Indeks\","
+            "\"KodTowarowy\",\"IdKontrahenta\",\"MasaNetto\",\"IloscUzupelniajacaJm\",\"WartoscFaktury\",\"Magazyn\",\"Indeks\","
             "\"Blokujace\",\"Ostrzezenia\"");
   EXPECT_NE(positions.find("\r\n1,\"KOMPUTER \"\"MINI\"\" \xC5\x81\xC3\x93" "D\xC5\xB9\",\"DE\",\"\",\"11\","
-                           "\"84713000\",12,0,1500,\"1\",\"A1\",\"\",\"\"\r\n"),
+                           "\"84713000\",\"\",12,0,1500,\"1\",\"A1\",\"\",\"\"\r\n"),
             std::string::npos)
       << positions;
   const std::string lines = read_file(dir.path() / "deklaracja-dokumenty.CSV");

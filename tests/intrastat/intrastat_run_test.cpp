@@ -286,7 +286,7 @@ TEST_F(ChecklistRunTest, WrittenAnywayTheViewersAltXWritesTheWorkbook) {
   EXPECT_NE(unzip("xl/workbook.xml").find("<sheet name=\"Pozycje\""), std::string::npos);
   EXPECT_NE(unzip("xl/workbook.xml").find("<sheet name=\"Dokumenty\""), std::string::npos);
   // Nine positions and ten lines, each under its header row.
-  EXPECT_NE(unzip("xl/worksheets/sheet1.xml").find("<autoFilter ref=\"A1:M10\"/>"), std::string::npos);
+  EXPECT_NE(unzip("xl/worksheets/sheet1.xml").find("<autoFilter ref=\"A1:N10\"/>"), std::string::npos);
   EXPECT_NE(unzip("xl/worksheets/sheet2.xml").find("<autoFilter ref=\"A1:O11\"/>"), std::string::npos);
   // The sale in EUR: 130 at 4.25 is 552.50.
   EXPECT_NE(unzip("xl/worksheets/sheet2.xml").find("<c r=\"N9\"><v>4.25</v></c><c r=\"O9\"><v>552.5</v></c>"),
