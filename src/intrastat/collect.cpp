@@ -46,6 +46,16 @@ std::string declared_origin(const DocumentLine& line, bool dispatches) {
   return line.product.origin.empty() ? fit(line.partner_country, 2) : fit(line.product.origin, 2);
 }
 
+std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules rules) {
+  Item item;
+  item.mag = fit(line.mag, 1);
+  item.indeks = fit(line.indeks, 8);
+  item.partner_country = fit(line.partner_country, 2);
+  item.origin_country = fit(line.origin, 2);
+  item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
+  return item.key(dispatches, rules);
+}
+
 void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
   if (header.rules != DeclarationRules::From2022) {
     line.origin = declared_origin(line, header.dispatches());
@@ -69,8 +79,7 @@ void ItemCollector::add(const DocumentLine& line) {
   const std::string partner = fit(line.partner_country, 2);
   const std::string origin = fit(line.origin, 2);
   const std::string partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
-  const std::string key = rules_ == DeclarationRules::From2022 ? mag + indeks + partner + origin + partner_id
-                                                               : mag + indeks + (dispatches_ ? partner : origin);
+  const std::string key = item_key(line, dispatches_, rules_);
 
   auto [found, created] = by_key_.try_emplace(key, items_.size());
   if (created) {

@@ -43,6 +43,11 @@ std::string declared_origin(const DocumentLine& line, bool dispatches);
 // partner's VAT id from the contractor's REGON and NIP_KRAJ.
 void declare_countries(DocumentLine& line, const DeclarationHeader& header);
 
+// The key of the item a line adds to (Item::key() of that item, each part
+// at its field's width), for a line whose countries are declared. A
+// drill-down finds a position's lines by it.
+std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules rules);
+
 // The commodity code the product code memory remembers for MAG + INDEKS
 // (empty when none).
 using RememberedCode = std::function<std::string(const std::string& mag_indeks)>;

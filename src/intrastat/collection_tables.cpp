@@ -58,6 +58,15 @@ std::string open_item_memory() {
   return {};
 }
 
+std::string open_item_memory_to_read() {
+  DBSELECTAREA(kItemMemoryArea);
+  DBCLOSEAREA();
+  if (!FILE_X(std::string(kItemMemory) + ".dbf")) return {};
+  if (!NET_USE(kItemMemory, "euro_as", true, kTries)) return kBusy + std::string(kItemMemory);
+  if (!DBCREATEINDEX(kItemMemory, kItemMemoryKey)) return kBusy + std::string(kItemMemory);
+  return {};
+}
+
 std::string open_work_table(long station, const std::string& declaration_type, DeclarationRules rules) {
   const std::string file = item_work_table(station);
   DBSELECTAREA(kWorkTableArea);

@@ -24,6 +24,10 @@ inline constexpr int kHeadersArea = 6;
 // upgraded when it lacks WAGA_OPA or its figures are narrower than N 10,0
 // (older_item_structure), exclusive, indexed on "mag+indeks".
 std::string open_item_memory();
+// For a run that writes nothing (a check): the memory as it is, exclusive
+// and indexed, neither created nor upgraded; a missing one is left closed
+// (no codes remembered).
+std::string open_item_memory_to_read();
 
 // Area 92: the station's work table rob\euro<NN> (work_structure), created
 // empty, exclusive under "euro", indexed by the declaration type's key

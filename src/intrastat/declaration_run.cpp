@@ -59,10 +59,11 @@ void build_grouping_index(const DeclarationHeader& header) {
 
 }  // namespace
 
-std::string open_collection_tables(const DeclarationHeader& header, bool& other_month) {
+std::string open_collection_tables(const DeclarationHeader& header, bool& other_month, RunWrites writes) {
   CallerArea caller;
-  std::string failure = open_item_memory();
-  if (failure.empty()) failure = open_work_table(station(), std::string(1, header.type), header.rules);
+  const bool tables = writes == RunWrites::Tables;
+  std::string failure = tables ? open_item_memory() : open_item_memory_to_read();
+  if (failure.empty() && tables) failure = open_work_table(station(), std::string(1, header.type), header.rules);
   if (failure.empty()) failure = open_reference_list(kMassFreeArea, kMassFreeList, "kody_cn", "kod");
   if (failure.empty()) failure = open_reference_list(kTariffArea, kTariffList, "isztar", "pcn");
   const std::string month = month_directory(header);
@@ -71,7 +72,7 @@ std::string open_collection_tables(const DeclarationHeader& header, bool& other_
   return failure;
 }
 
-std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month) {
+std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month, ReferenceLists* lists) {
   CallerArea caller;
   WorkArea& lines = area(other_month ? kOtherLinesArea : kLinesArea);
   WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
@@ -96,7 +97,9 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
   if (headers.used()) headers.set_order(headers_order);
 
   std::vector<Item> items = collector.take_items();
-  apply_reference_lists(items, read_code_list(area(kMassFreeArea), "KOD"), read_code_list(area(kTariffArea), "PCN"));
+  ReferenceLists read{read_code_list(area(kMassFreeArea), "KOD"), read_code_list(area(kTariffArea), "PCN")};
+  apply_reference_lists(items, read.mass_free, read.tariff);
+  if (lists != nullptr) *lists = std::move(read);
   close_area(kMassFreeArea);
   close_area(kTariffArea);
   if (other_month) {
@@ -106,15 +109,15 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
   return items;
 }
 
-DeclarationOutcome run_declaration(const DeclarationHeader& header) {
+DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites writes) {
   CallerArea caller;
   DeclarationOutcome outcome;
   outcome.declaration.header = header;
   bool other_month = false;
-  outcome.message = open_collection_tables(header, other_month);
+  outcome.message = open_collection_tables(header, other_month, writes);
   if (!outcome.message.empty()) return outcome;
 
-  std::vector<Item> items = collect_items(header, other_month);
+  std::vector<Item> items = collect_items(header, other_month, &outcome.lists);
   finish(items);
   std::optional<DeclarationStop> stop = check_items(items, header.dispatches());
   Declaration& declaration = outcome.declaration;
@@ -126,6 +129,12 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header) {
     // Nothing of this declaration is kept: the memory closes unchanged.
     close_area(kItemMemoryArea);
     outcome.message = stop->message;
+    return outcome;
+  }
+  if (writes == RunWrites::Nothing) {
+    close_area(kItemMemoryArea);
+    outcome.items = std::move(items);
+    outcome.done = true;
     return outcome;
   }
 
@@ -140,6 +149,7 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header) {
     return outcome;
   }
   set_totals_publics(declaration.totals);
+  outcome.items = std::move(items);
   outcome.done = true;
   return outcome;
 }

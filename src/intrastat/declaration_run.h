@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "intrastat/declaration.h"
+#include "intrastat/finish.h"
 
 namespace intra {
 
@@ -24,16 +25,26 @@ struct DeclarationOutcome {
   // otwarciem ..."), or the figure that has no room.
   std::string message;
   Declaration declaration;
+  // What the checklist reads besides the positions: the finished items
+  // (a product without weight shows there) and the reference lists.
+  std::vector<Item> items;
+  ReferenceLists lists;
 };
 
-DeclarationOutcome run_declaration(const DeclarationHeader& header);
+// What a run leaves behind: the tables (the screen run, the file), or
+// nothing at all (a check: the declaration and its findings only; the work
+// table, the product code memory and the declaration table as they were).
+enum class RunWrites { Tables, Nothing };
+
+DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites writes = RunWrites::Tables);
 
 // The steps, for the collection's own routine (MM_INTRASTAT):
 // opens areas 91 to 94 (and 105, 106 for another month); the failure's
 // message, or empty.
-std::string open_collection_tables(const DeclarationHeader& header, bool& other_month);
+std::string open_collection_tables(const DeclarationHeader& header, bool& other_month,
+                                   RunWrites writes = RunWrites::Tables);
 // The items of the month's lines with the reference lists applied; closes
-// areas 93, 94 (and 105, 106).
-std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month);
+// areas 93, 94 (and 105, 106). The lists as read go to `lists` when given.
+std::vector<Item> collect_items(const DeclarationHeader& header, bool other_month, ReferenceLists* lists = nullptr);
 
 }  // namespace intra

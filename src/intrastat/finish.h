@@ -24,6 +24,12 @@ class CodeList {
   std::vector<std::string> keys_;  // sorted
 };
 
+// Both lists of a run, as the collection read them.
+struct ReferenceLists {
+  CodeList mass_free;  // intra\kody_cn
+  CodeList tariff;     // intra\isztar
+};
+
 void apply_reference_lists(std::vector<Item>& items, const CodeList& mass_free, const CodeList& tariff);
 
 // Discount items (INDEKS holding "RABAT") get quantity and value 0 and keep

@@ -49,7 +49,7 @@ std::string merge_declaration(const std::string& directory, Declaration& declara
   return group_into(items_of_table(area(kDeclarationArea)), kMergedTable, declaration);
 }
 
-bool SCAL_INTRASTAT() {
+bool SCAL_INTRASTAT(const MergedFile& file) {
   const std::optional<std::string> directory = ask_other_directory(console());
   if (!directory) return true;
 
@@ -64,7 +64,12 @@ bool SCAL_INTRASTAT() {
     console().inkey(1);
     return false;
   }
-  VIEW_DRUK(kIstReportName, declaration_file_name());
+  declaration.header = header_from_publics();
+  if (file) {
+    file(declaration);
+  } else {
+    VIEW_DRUK(kIstReportName, declaration_file_name());
+  }
   return true;
 }
 

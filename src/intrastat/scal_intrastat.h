@@ -7,6 +7,7 @@
 // The declaration table is open in area 92 (grouping.h); M_TYP and M_MM
 // name the file. The user is asked for the other installation's directory
 // ("Gdzie jest inny VAT:", C:\VAT proposed); Esc merges nothing.
+#include <functional>
 #include <string>
 
 #include "intrastat/declaration.h"
@@ -20,9 +21,14 @@ namespace intra {
 // else what stopped it ("Brak <table>.dbf" when the other table is missing).
 std::string merge_declaration(const std::string& directory, Declaration& declaration);
 
+// How the merged declaration reaches its file once merged (area 92 holds
+// it): by default the file is written again and shown (VIEW_DRUK); the
+// screen run passes its checklist first, and the viewer's export.
+using MergedFile = std::function<void(const Declaration& merged)>;
+
 // True when merged, left with Esc, or when the other table is missing
 // ("Brak <table>.dbf" shown: the first file stays). False, after "Problem
 // z otwarciem intra\euro_sc", when the merged table cannot be opened.
-bool SCAL_INTRASTAT();
+bool SCAL_INTRASTAT(const MergedFile& file = {});
 
 }  // namespace intra

@@ -8,7 +8,8 @@
 #include "intrastat/declaration_publics.h"
 #include "intrastat/declaration_run.h"
 #include "intrastat/document_kind_filter.h"
-#include "intrastat/findings.h"
+#include "intrastat/checklist.h"
+#include "intrastat/declaration_check.h"
 #include "intrastat/grouping.h"
 #include "intrastat/header_table.h"
 #include "intrastat/header_values.h"
@@ -30,6 +31,7 @@ namespace intra {
 const char* const kDeclareUsage =
     "Usage: intrastat declare --type P|W [--month MM.YY] [--number N] [--revision V]\n"
     "                         [--kinds FV,WZ] [--direction UE] [--merge DIR] [--out FILE]\n"
+    "                         [--check | --force] [--export FILE.xlsx|FILE.csv]\n"
     "\n"
     "Makes the month's Intrastat declaration without the screen, from the database\n"
     "directory (the current directory): the same tables and the same IST file as the\n"
@@ -43,7 +45,16 @@ const char* const kDeclareUsage =
     "  --direction UE   only contractors of this direction (default: the stored one)\n"
     "  --merge DIR      merge with the declaration of the installation in DIR\n"
     "  --out FILE       the file to write (default intr_<type><MM>.xml)\n"
+    "  --check          check only: the findings, no file written, no table changed\n"
+    "                   (not with --merge)\n"
+    "  --force          write the file in spite of blocking findings\n"
+    "  --export FILE    the positions with their findings and the document lines\n"
+    "                   behind them: FILE.xlsx a workbook (sheets Pozycje and\n"
+    "                   Dokumenty), FILE.csv two files FILE.csv and FILE-dokumenty.csv;\n"
+    "                   written also when no declaration file is\n"
     "\n"
+    "The checklist of the declaration goes to stderr, one finding a line; a blocking\n"
+    "finding keeps the file from being written (exit code 3) unless --force is given.\n"
     "Prints one line: the file, the number of positions and the total value.\n"
     "\n"
     "Exit codes:\n"
@@ -51,14 +62,16 @@ const char* const kDeclareUsage =
     "  1  failed (the message is on stderr; a rebuild of the indexes that is due\n"
     "     is one: run the workstation to rebuild)\n"
     "  2  cannot run here (wrong usage; not a database directory)\n"
-    "  3  blocking findings over the declaration (no file written)\n";
+    "  3  blocking findings over the declaration (no file written; with --check:\n"
+    "     there are blocking findings)\n";
 
 namespace {
 
 struct DeclareOptions {
   char type = ' ';
   std::optional<int> month, year, number, revision;
-  std::optional<std::string> kinds, direction, merge, out;
+  std::optional<std::string> kinds, direction, merge, out, export_file;
+  bool check = false, force = false;
 };
 
 // A whole number of at most `digits` digits, nothing else.
@@ -73,6 +86,10 @@ std::optional<DeclareOptions> parse(const std::vector<std::string>& arguments, s
   DeclareOptions o;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
+    if (name == "--check" || name == "--force") {
+      (name == "--check" ? o.check : o.force) = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) {
       wrong = name.rfind("--", 0) == 0 ? "option " + name + " needs a value" : "unknown argument " + name;
       return std::nullopt;
@@ -112,6 +129,8 @@ std::optional<DeclareOptions> parse(const std::vector<std::string>& arguments, s
       o.merge = value;
     } else if (name == "--out") {
       o.out = value;
+    } else if (name == "--export") {
+      o.export_file = value;
     } else {
       wrong = "unknown option " + name;
       return std::nullopt;
@@ -119,6 +138,10 @@ std::optional<DeclareOptions> parse(const std::vector<std::string>& arguments, s
   }
   if (o.type == ' ') {
     wrong = "--type P|W is required";
+    return std::nullopt;
+  }
+  if (o.check && (o.force || o.merge)) {
+    wrong = o.force ? "--check and --force exclude each other" : "--check does not go with --merge";
     return std::nullopt;
   }
   return o;
@@ -175,7 +198,8 @@ class Declare {
     DBCLOSEAREA();
     apply_options();
 
-    DeclarationOutcome outcome = run_declaration(header_from_publics());
+    DeclarationOutcome outcome =
+        run_declaration(header_from_publics(), o_.check ? RunWrites::Nothing : RunWrites::Tables);
     if (!outcome.done) return fail(outcome.message);
     Declaration declaration = outcome.declaration;
     if (o_.merge) {
@@ -185,13 +209,17 @@ class Declare {
     DBSELECTAREA(kDeclarationArea);
     DBCLOSEAREA();
 
-    bool blocked = false;
-    for (const Finding& finding : declaration_findings(declaration)) {
-      std::fprintf(stderr, "%s\n", finding.message.c_str());
-      blocked = blocked || finding.blocking;
+    // The checklist of what the file would hold: over the merged
+    // declaration when there was a merge.
+    const std::vector<Finding> findings = o_.merge ? check_merged(declaration, outcome) : check_run(outcome);
+    for (const Finding& finding : findings) std::fprintf(stderr, "%s\n", finding_line(finding).c_str());
+    if (o_.export_file) {
+      const std::string failure = export_declaration(*o_.export_file, declaration, outcome.declaration, findings);
+      if (!failure.empty()) return fail(failure);
     }
-    if (blocked) {
-      exit_code_ = kExitFindings;
+    const bool blocked = count_level(findings, FindingLevel::kBlocking) > 0;
+    if (o_.check || (blocked && !o_.force)) {
+      exit_code_ = blocked ? kExitFindings : kExitDone;
       return;
     }
 

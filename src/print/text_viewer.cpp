@@ -217,6 +217,9 @@ bool TextViewer::act(int key) {
     case key::kAltB:
       copy_table(con_, PLIK_WYN);
       return true;
+    case key::kAltX:
+      if (viewer_services().export_view) viewer_services().export_view();
+      return true;
     default:
       return false;
   }

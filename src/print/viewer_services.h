@@ -21,6 +21,10 @@ struct ViewerServices {
   std::function<void(const std::string& file)> medit;
   // KALK: the calculator.
   std::function<void()> kalk;
+  // Alt+X: the export of what is shown, given by the routine that opened
+  // the view for as long as it is open (the declaration's workbook); empty
+  // for every other view, where Alt+X does nothing.
+  std::function<void()> export_view;
 
   bool printing() const { return drukowac && file_to_printer; }
 };

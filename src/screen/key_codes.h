@@ -75,5 +75,6 @@ inline constexpr int kAltE = Alt('E');  // 274
 inline constexpr int kAltW = Alt('W');  // 273
 inline constexpr int kAltT = Alt('T');  // 276
 inline constexpr int kAltB = Alt('B');  // 304
+inline constexpr int kAltX = Alt('X');  // 301
 
 }  // namespace intra::key

@@ -32,6 +32,12 @@ TEST_F(DeclarationRunTest, FromTheFormToTheDispatchDeclarationInTheViewerAndOut)
   enter(10);  // kind, office, the obliged party, the document kinds
   type("UE");
   enter(4);  // the person filling in: the last Enter ends the form
+  // The demo month has corrections beyond the month's sales (negative
+  // positions): the checklist is left and the file written anyway.
+  std::string checklist_top;
+  clock.at(typed + milliseconds(50), [&] { checklist_top = con.screen().row_text(1); });
+  typed += milliseconds(100);
+  press({key::kEsc, 'T'});
   std::string station_while_running, viewer_top, viewer_status;
   clock.at(typed + milliseconds(500), [&] {
     station_while_running = station_map();
@@ -43,6 +49,8 @@ TEST_F(DeclarationRunTest, FromTheFormToTheDispatchDeclarationInTheViewerAndOut)
 
   EXPECT_EQ(run_program(std::nullopt), 0);
 
+  EXPECT_EQ(checklist_top.substr(2, 19), "KONTROLA DEKLARACJI");
+  EXPECT_NE(checklist_top.find("Blokujace: "), std::string::npos) << checklist_top;
   EXPECT_EQ(station_while_running.substr(0, 2), "?0");  // this program's mark at station 1
   EXPECT_EQ(viewer_top.substr(0, 43), "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>");
   EXPECT_EQ(viewer_status.substr(0, 12), "intr_W12.xml");

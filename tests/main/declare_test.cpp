@@ -41,6 +41,7 @@ struct DeclareTest : ::testing::Test, testing::ProgramFixture {
     enter(10);
     type("UE");
     enter(4);
+    press({key::kEsc, 'T'});  // the checklist seen, the file written anyway
     typed += milliseconds(600);
     press({key::kEsc});
     ASSERT_EQ(run_program(std::nullopt), 0);
@@ -56,14 +57,14 @@ TEST_F(DeclareTest, TheFileIsTheScreenRunsByteForByte) {
   {
     InDirectory here(tmp.path());
     // The header stored by the screen run (direction UE) is proposed again.
-    EXPECT_EQ(run_declare({"--type", "W"}), kExitDone);
+    EXPECT_EQ(run_declare({"--type", "W", "--force"}), kExitDone);
   }
   EXPECT_EQ(bytes("intr_W12.xml"), screen);
   EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
 
   {
     InDirectory here(tmp.path());
-    EXPECT_EQ(run_declare({"--type", "W", "--direction", "UE", "--out", "kopia.xml"}), kExitDone);
+    EXPECT_EQ(run_declare({"--type", "W", "--direction", "UE", "--out", "kopia.xml", "--force"}), kExitDone);
   }
   EXPECT_EQ(bytes("kopia.xml"), screen);
 }
@@ -73,11 +74,10 @@ struct Process {
   int exit_code = -1;
   std::string out;
 };
-Process run_binary(const std::filesystem::path& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir.string() + "' && env -u TERM '" INTRASTAT_PATH "' " + arguments +
-                              " </dev/null 2>&1";
+// A shell command in `dir`, its output and error output together.
+Process run_in(const std::filesystem::path& dir, const std::string& command) {
   Process result;
-  FILE* pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen(("cd '" + dir.string() + "' && " + command + " </dev/null 2>&1").c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.out += buffer;
@@ -85,15 +85,26 @@ Process run_binary(const std::filesystem::path& dir, const std::string& argument
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+Process run_binary(const std::filesystem::path& dir, const std::string& arguments) {
+  return run_in(dir, "env -u TERM '" INTRASTAT_PATH "' " + arguments);
+}
 
 TEST_F(DeclareTest, AsAProcessWithoutATerminal) {
-  const Process done = run_binary(tmp.path(), "declare --type P --month 12.26");
+  // The demo month's arrivals include a Polish supplier's: blocking, no file.
+  const Process blocked = run_binary(tmp.path(), "declare --type P --month 12.26");
+  EXPECT_EQ(blocked.exit_code, kExitFindings) << blocked.out;
+  EXPECT_NE(blocked.out.find("BLOKUJACE poz. "), std::string::npos) << blocked.out;
+  EXPECT_NE(blocked.out.find(": kraj kontrahenta PL\n"), std::string::npos) << blocked.out;
+  EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_P12.xml")));
+
+  const Process done = run_binary(tmp.path(), "declare --type P --month 12.26 --force");
   EXPECT_EQ(done.exit_code, 0) << done.out;
-  EXPECT_EQ(done.out.rfind("intr_P12.xml: ", 0), 0u) << done.out;
+  EXPECT_NE(done.out.find("\nintr_P12.xml: "), std::string::npos) << done.out;
   EXPECT_NE(done.out.find(" pozycji, wartosc "), std::string::npos) << done.out;
   EXPECT_FALSE(bytes("intr_P12.xml").empty());
 
-  for (const char* wrong : {"declare", "declare --type X", "declare --type W --month 13.26", "declare --type W --bad 1"}) {
+  for (const char* wrong : {"declare", "declare --type X", "declare --type W --month 13.26", "declare --type W --bad 1",
+                           "declare --type W --check --force", "declare --type W --check --merge x"}) {
     EXPECT_EQ(run_binary(tmp.path(), wrong).exit_code, kExitCannotRun) << wrong;
   }
   const std::filesystem::path empty = tmp.path() / "pusty";
@@ -105,6 +116,59 @@ TEST_F(DeclareTest, AsAProcessWithoutATerminal) {
   const Process no_merge = run_binary(tmp.path(), "declare --type W --month 12.26 --merge brak");
   EXPECT_EQ(no_merge.exit_code, kExitFailed);
   EXPECT_NE(no_merge.out.find("Brak brak\\intra\\euro_01.dbf"), std::string::npos) << no_merge.out;
+}
+
+TEST_F(DeclareTest, CheckWritesNoFileAndChangesNoTable) {
+  // A first run leaves the station's tables for the check to keep.
+  {
+    InDirectory here(tmp.path());
+    ASSERT_EQ(run_declare({"--type", "W", "--force"}), kExitDone);
+  }
+  std::filesystem::remove(files.resolve("intr_W12.xml"));
+  const std::vector<std::string> tables = {"rob\\euro01.dbf", "intra\\euro_01.dbf", "intra\\euro_as.dbf",
+                                           "intra\\intra.dbf"};
+  std::vector<std::string> before;
+  for (const std::string& table : tables) before.push_back(bytes(table));
+
+  // The demo month has corrections beyond its sales: blocking findings.
+  const Process check = run_binary(tmp.path(), "declare --type W --month 12.26 --check");
+  EXPECT_EQ(check.exit_code, kExitFindings) << check.out;
+  EXPECT_NE(check.out.find(": ujemna wartosc (korekta wieksza niz obrot)\n"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("intr_W12.xml"), std::string::npos) << check.out;
+  EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_W12.xml")));
+  for (std::size_t i = 0; i < tables.size(); ++i) EXPECT_EQ(bytes(tables[i]), before[i]) << tables[i];
+
+  // A document kind nobody uses: a nil declaration, said, not blocking;
+  // exit 0 and still no file.
+  const Process nil = run_binary(tmp.path(), "declare --type P --month 12.26 --kinds ZZ --check");
+  EXPECT_EQ(nil.exit_code, kExitDone) << nil.out;
+  EXPECT_EQ(nil.out, "OSTRZEZENIE: deklaracja bez pozycji (zerowa)\n");
+  EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_P12.xml")));
+}
+
+TEST_F(DeclareTest, ExportWritesTheWorkbookOrTheTwoCsvFilesBesideTheFindings) {
+  const Process xlsx = run_binary(tmp.path(), "declare --type W --month 12.26 --check --export spis.xlsx");
+  EXPECT_EQ(xlsx.exit_code, kExitFindings) << xlsx.out;
+  const std::filesystem::path workbook = tmp.path() / "spis.xlsx";
+  ASSERT_TRUE(std::filesystem::exists(workbook));
+  const Process sheets = run_in(tmp.path(), "unzip -p spis.xlsx xl/workbook.xml");
+  EXPECT_NE(sheets.out.find("<sheet name=\"Pozycje\""), std::string::npos) << sheets.out;
+  EXPECT_NE(sheets.out.find("<sheet name=\"Dokumenty\""), std::string::npos) << sheets.out;
+
+  const Process csv = run_binary(tmp.path(), "declare --type W --month 12.26 --force --export spis.csv");
+  EXPECT_EQ(csv.exit_code, kExitDone) << csv.out;
+  const std::string positions = bytes("spis.csv");
+  const std::string lines = bytes("spis-dokumenty.csv");
+  EXPECT_EQ(positions.rfind("\"PozId\",\"OpisTowaru\",", 0), 0u) << positions.substr(0, 200);
+  EXPECT_EQ(lines.rfind("\"PozId\",\"Rodzaj\",\"Numer\",\"Data\",", 0), 0u) << lines.substr(0, 200);
+  // As many position rows as the file has Towar elements.
+  const std::string xml = bytes("intr_W12.xml");
+  std::size_t towar = 0;
+  for (auto at = xml.find("<Towar "); at != std::string::npos; at = xml.find("<Towar ", at + 1)) ++towar;
+  std::size_t rows = 0;
+  for (auto at = positions.find("\r\n"); at != std::string::npos; at = positions.find("\r\n", at + 1)) ++rows;
+  EXPECT_EQ(rows, towar + 1);
+  EXPECT_NE(positions.find("ujemna wartosc"), std::string::npos);
 }
 
 }  // namespace

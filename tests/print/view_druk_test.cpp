@@ -147,3 +147,28 @@ TEST_F(ViewDrukTest, AnUnknownReportLeavesAnEmptyFile) {
 
 }  // namespace
 }  // namespace intra
+
+namespace intra {
+namespace {
+
+TEST_F(ViewDrukTest, AltXRunsTheExportOfTheViewOnlyWhenOneIsGiven) {
+  write_bytes("wydruk01.prn", PrintFileFixture::lines_text({"", "Deklaracja"}));
+  int exports = 0;
+  at(100, {key::kAltX});
+  at(200, {key::kEsc});
+  VIEW_DRUK("", "wydruk01.prn");  // no export given: the key does nothing
+  viewer_services().export_view = [&] {
+    ++exports;
+    top_rows.push_back(screen_row(1));
+  };
+  at(300, {key::kAltX});
+  at(400, {key::kAltX});
+  at(500, {key::kEsc});
+  VIEW_DRUK("", "wydruk01.prn");
+  EXPECT_EQ(exports, 2);
+  ASSERT_EQ(top_rows.size(), 2u);
+  EXPECT_EQ(top_rows[0].substr(0, 10), "Deklaracja");  // the view goes on after the export
+}
+
+}  // namespace
+}  // namespace intra
