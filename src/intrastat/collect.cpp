@@ -46,26 +46,31 @@ std::string declared_origin(const DocumentLine& line, bool dispatches) {
 }
 
 ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered)
-    : dispatches_(dispatches), remembered_(std::move(remembered)) {}
+    : dispatches_(dispatches), remembered_(std::move(remembered)) {
+  by_key_.reserve(1 << 16);
+}
 
 void ItemCollector::add(const DocumentLine& line) {
-  const std::string mag = fit(line.mag, 1);
-  const std::string indeks = fit(line.indeks, 8);
-  const std::string partner = fit(line.partner_country, 2);
-  const std::string origin = fit(line.origin, 2);
-  const std::string key = mag + indeks + (dispatches_ ? partner : origin);
+  // The key MAG + INDEKS + country, built in a buffer kept from line to line.
+  key_.assign(line.mag);
+  key_.resize(1, ' ');
+  key_.append(line.indeks);
+  key_.resize(9, ' ');
+  key_.append(dispatches_ ? line.partner_country : line.origin);
+  key_.resize(11, ' ');
 
-  auto [found, created] = by_key_.try_emplace(key, items_.size());
-  if (created) {
+  auto found = by_key_.find(key_);
+  if (found == by_key_.end()) {
     Item item;
-    item.mag = mag;
-    item.indeks = indeks;
+    item.mag = key_.substr(0, 1);
+    item.indeks = key_.substr(1, 8);
     item.name = fit(line.name, 30);
     item.commodity_code = fit("", 8);
     item.package_size = line.product.package_size;
     item.weight = line.product.weight;
     item.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
     items_.push_back(std::move(item));
+    found = by_key_.emplace(key_, items_.size() - 1).first;
   }
   Item& item = items_[found->second];
   // The product's code when it has one, else the item keeps what it has.
@@ -73,13 +78,13 @@ void ItemCollector::add(const DocumentLine& line) {
   item.mass = add_rounded(item.mass, line.quantity_thousandths, 1000);
   item.quantity = add_rounded(item.quantity, line.quantity_thousandths, 1000);
   item.value = add_rounded(item.value, static_cast<WideUnits>(line.value_hundredths) * line.rate_millionths, 100'000'000);
-  item.partner_country = partner;
-  item.origin_country = origin;
+  // The last line decides the stored countries.
+  if (item.partner_country != line.partner_country) item.partner_country = fit(line.partner_country, 2);
+  if (item.origin_country != line.origin) item.origin_country = fit(line.origin, 2);
   if (blank(item.commodity_code) && remembered_) {
-    const std::string code = remembered_(mag + indeks);
+    const std::string code = remembered_(item.mag + item.indeks);
     if (!code.empty()) item.commodity_code = fit(code, 8);
   }
-  item.transaction_nature = "11";
   ++item.lines;
 }
 

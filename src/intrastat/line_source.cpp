@@ -84,6 +84,7 @@ struct Contractors : Fields {
     if (!scanned) {
       scanned = true;
       const int odb = pos("ODB");
+      if (area != nullptr) remembered.reserve(area->lastrec());
       scan(*this, [&] {
         auto [at, added] = remembered.try_emplace(text(odb));
         if (!added) return;
@@ -93,13 +94,18 @@ struct Contractors : Fields {
         at->second.direction = fit(text(kier), 3);
       });
     }
+    if (last != nullptr && code == last_code) return *last;
     const auto at = remembered.find(code);
-    return at != remembered.end() ? at->second : nobody;
+    last_code = code;
+    last = at != remembered.end() ? &at->second : &nobody;
+    return *last;
   }
 
   int nip_kraj, kier;
   bool scanned = false;
   Partner nobody;
+  std::string last_code;
+  const Partner* last = nullptr;
   std::unordered_map<std::string, Partner> remembered;
 };
 
@@ -114,6 +120,7 @@ struct Stock : Fields {
     if (!scanned) {
       scanned = true;
       const int mag = pos("MAG"), indeks = pos("INDEKS");
+      if (area != nullptr) remembered.reserve(area->lastrec());
       scan(*this, [&] { remember(text(mag) + text(indeks)); });
     }
     const auto at = remembered.find(key);
@@ -163,10 +170,15 @@ struct Headers : Fields {
     if (!scanned) {
       scanned = true;
       const int rd = pos("RD"), nrd = pos("NRD");
+      if (area != nullptr) remembered.reserve(area->lastrec());
       scan(*this, [&] { remember(text(rd) + text(nrd)); });
     }
+    // The lines of a document come one after another: one search for them all.
+    if (last != nullptr && key == last_key) return *last;
     const auto at = remembered.find(key);
-    return at != remembered.end() ? at->second : missing;
+    last_key = key;
+    last = at != remembered.end() ? &at->second : &missing;
+    return *last;
   }
 
   void remember(const std::string& key) {
@@ -189,6 +201,8 @@ struct Headers : Fields {
 
   bool scanned = false;
   Document missing;
+  std::string last_key;
+  const Document* last = nullptr;
   int s_z, waluta, kurs;
   std::unordered_map<std::string, Document> remembered;
 };
