@@ -80,7 +80,7 @@ struct Contractors : Fields {
 
   // The register is searched by code on its index: the first record of a
   // code is the one found.
-  const Partner& find(const std::string& code) {
+  void load() {
     if (!scanned) {
       scanned = true;
       const int odb = pos("ODB");
@@ -94,7 +94,11 @@ struct Contractors : Fields {
         at->second.direction = fit(text(kier), 3);
       });
     }
+  }
+
+  const Partner& find(const std::string& code) {
     if (last != nullptr && code == last_code) return *last;
+    load();
     const auto at = remembered.find(code);
     last_code = code;
     last = at != remembered.end() ? &at->second : &nobody;
@@ -116,13 +120,17 @@ struct Stock : Fields {
   }
 
   // The stock is searched by store and product ("mag+indeks").
-  const ProductData& find(const std::string& key) {
+  void load() {
     if (!scanned) {
       scanned = true;
       const int mag = pos("MAG"), indeks = pos("INDEKS");
       if (area != nullptr) remembered.reserve(area->lastrec());
       scan(*this, [&] { remember(text(mag) + text(indeks)); });
     }
+  }
+
+  const ProductData& find(const std::string& key) {
+    load();
     const auto at = remembered.find(key);
     return at != remembered.end() ? at->second : unknown;
   }
@@ -166,13 +174,17 @@ struct Headers : Fields {
   // purchases, the national currency and a missing header or rate are not.
   // The headers are searched by kind and number on their first index
   // ("rd+nrd+STR(RECNO(),6)"): of equal documents the first record.
-  const Document& find(const std::string& key) {
+  void load() {
     if (!scanned) {
       scanned = true;
       const int rd = pos("RD"), nrd = pos("NRD");
       if (area != nullptr) remembered.reserve(area->lastrec());
       scan(*this, [&] { remember(text(rd) + text(nrd)); });
     }
+  }
+
+  const Document& find(const std::string& key) {
+    load();
     // The lines of a document come one after another: one search for them all.
     if (last != nullptr && key == last_key) return *last;
     const auto at = remembered.find(key);
@@ -297,6 +309,11 @@ class Reader {
 
   void run(const LineSink& sink) {
     if (lines_.area == nullptr) return;
+    // The master data first: read while no index read lock is kept, so
+    // no other station's writer waits for these reads.
+    for (Contractors& register_ : contractors_) register_.load();
+    headers_.load();
+    stock_.load();
     // The lines are read in blocks (the walk only reads): see Table::set_block_reads.
     Table& table = lines_.area->table();
     const bool block_reads = table.block_reads();

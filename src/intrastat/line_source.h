@@ -10,8 +10,8 @@
 // controlling index) and its product (stock table, area 2, indexed on
 // store and product); a line partner_accepted rejects is dropped.
 //
-// Master data is read once and remembered for the run: the first time a
-// product, a contractor or a document header is asked for, its whole table
+// Master data is read once and remembered for the run: before the walk
+// of the lines (while no index read lock is kept), each whole table
 // is read in record order, in blocks, and of each record only the fields
 // used are kept (product by MAG + INDEKS: ATEST, PRODUCENT, OP, WAGA,
 // WAGA_OPA; contractor by ODB in each register: NIP_KRAJ, KIER; document
