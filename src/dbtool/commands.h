@@ -38,6 +38,7 @@ bool check_command(ToolContext& context, const std::string& table, const std::ve
 
 // Writes the demo database of the current month with `lines` document lines
 // into the directory (made when missing; its tables are replaced).
-void demo_command(ToolContext& context, const std::string& directory, long lines);
+void demo_command(ToolContext& context, const std::string& directory, long lines, long products = 0,
+                  long contractors = 0);
 
 }  // namespace intra::dbtool

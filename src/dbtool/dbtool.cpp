@@ -1,5 +1,6 @@
 #include "dbtool/dbtool.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -31,9 +32,11 @@ constexpr std::string_view kUsage =
     "                            with VALUE, or \"not found\" with exit code 1\n"
     "  check TABLE INDEX...      each index against its table and its own tree: \"INDEX: consistent\",\n"
     "                            or one line per problem (the first 50) and exit code 1\n"
-    "  demo DIR [--lines N]      a demo database of the current month in DIR: company, stock with\n"
+    "  demo DIR [--lines N] [--products N] [--contractors N]\n"
+    "                            a demo database of the current month in DIR: company, stock with\n"
     "                            commodity codes, contractors, N document lines (default 300) with\n"
-    "                            every index, and the Intrastat reference code lists\n"
+    "                            every index, and the Intrastat reference code lists; --products and\n"
+    "                            --contractors grow the stock and the contractors to N records\n"
     "options:\n"
     "  --utf8     CSV text is UTF-8 (tables hold code page 852); without it bytes pass unchanged\n"
     "  --help     this text\n"
@@ -97,8 +100,10 @@ const std::vector<Command>& commands() {
        [](ToolContext& c, const Arguments& a) {
          return dbtool::check_command(c, a[0], Arguments(a.begin() + 1, a.end()));
        }},
-      {"demo", 1, 1, "demo DIR [--lines N]",
-       always_succeeds([](ToolContext& c, const Arguments& a) { dbtool::demo_command(c, a[0], c.lines); })},
+      {"demo", 1, 1, "demo DIR [--lines N] [--products N] [--contractors N]",
+       always_succeeds([](ToolContext& c, const Arguments& a) {
+         dbtool::demo_command(c, a[0], c.lines, c.products, c.contractors);
+       })},
   };
   return all;
 }
@@ -109,6 +114,7 @@ struct CommandLine {
   bool utf8 = false;
   bool deleted = false;
   long lines = -1;  // --lines N of demo; -1 when not given
+  long products = -1, contractors = -1;  // --products N, --contractors N of demo
   std::vector<std::string> words;
   std::string problem;
 };
@@ -127,6 +133,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     if (arg == "--lines") {
       line.lines = i + 1 < args.size() ? demo_line_count(args[++i]) : -2;
       if (line.lines < 0 && line.problem.empty()) line.problem = "--lines wants a number of lines, 0 or more";
+    } else if (arg == "--products" || arg == "--contractors") {
+      long& count = arg == "--products" ? line.products : line.contractors;
+      count = i + 1 < args.size() ? demo_line_count(args[++i]) : -2;
+      if (count < 0 && line.problem.empty()) line.problem = arg + " wants a number, 0 or more";
     } else if (arg == "--help" || arg == "-h")
       line.help = true;
     else if (arg == "--utf8")
@@ -167,10 +177,18 @@ int run_dbtool(std::vector<std::string> args, std::ostream& out, std::ostream& e
     return usage_error(err, "usage: dbtool " + std::string(command->synopsis));
   if (line.deleted && command->name != "export") return usage_error(err, "--deleted belongs to export only");
   if (line.lines >= 0 && command->name != "demo") return usage_error(err, "--lines belongs to demo only");
+  if ((line.products >= 0 || line.contractors >= 0) && command->name != "demo")
+    return usage_error(err, "--products and --contractors belong to demo only");
 
   try {
     PosixFileSystem files(DosPathMapper(std::filesystem::current_path(), DriveMap::from_environment()));
-    dbtool::ToolContext context{files, out, line.utf8, line.deleted, line.lines >= 0 ? line.lines : 300};
+    dbtool::ToolContext context{files,
+                                out,
+                                line.utf8,
+                                line.deleted,
+                                line.lines >= 0 ? line.lines : 300,
+                                std::max(line.products, 0L),
+                                std::max(line.contractors, 0L)};
     const bool yes = command->run(context, arguments);
     out.flush();
     return yes ? kSuccess : kFailure;

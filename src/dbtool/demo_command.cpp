@@ -59,12 +59,14 @@ class DemoRun {
 
 }  // namespace
 
-void demo_command(ToolContext& context, const std::string& directory, long lines) {
+void demo_command(ToolContext& context, const std::string& directory, long lines, long products, long contractors) {
   if (lines < 0) throw ToolError("--lines wants a number of lines, 0 or more");
   if (!context.files.is_directory(directory) && !context.files.make_directory(directory)) {
     throw ToolError("cannot make the directory " + directory);
   }
-  const DemoSettings settings = demo_settings_for_today(lines);
+  DemoSettings settings = demo_settings_for_today(lines);
+  settings.products = products;
+  settings.contractors = contractors;
   std::string error;
   {
     DemoRun run(context.files.resolve(directory));

@@ -25,6 +25,8 @@ struct ToolContext {
   bool utf8 = false;      // CSV text is UTF-8 rather than code page 852
   bool deleted = false;   // export deleted records too
   long lines = 300;       // document lines of the demo database
+  long products = 0;      // stock items of the demo database (0: its base catalogue)
+  long contractors = 0;   // contractors of the demo database (0: its base catalogue)
 };
 
 // Tools change a table only while nobody else has it open.

@@ -1,5 +1,6 @@
 #include "intrastat/collect.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "intrastat/rules_2022.h"
@@ -46,14 +47,36 @@ std::string declared_origin(const DocumentLine& line, bool dispatches) {
   return line.product.origin.empty() ? fit(line.partner_country, 2) : fit(line.product.origin, 2);
 }
 
+namespace {
+
+// Appends `text` cut or padded with blanks to `width`.
+void append_fitted(std::string& out, const std::string& text, std::size_t width) {
+  const std::size_t at = out.size();
+  out.append(text, 0, std::min(width, text.size()));
+  out.resize(at + width, ' ');
+}
+
+// The item key of a line (Item::key() of its item) built into `out`, a
+// buffer the collector keeps from line to line.
+void build_item_key(std::string& out, const DocumentLine& line, bool dispatches, DeclarationRules rules) {
+  out.clear();
+  append_fitted(out, line.mag, 1);
+  append_fitted(out, line.indeks, 8);
+  if (rules == DeclarationRules::From2022) {
+    append_fitted(out, line.partner_country, 2);
+    append_fitted(out, line.origin, 2);
+    append_fitted(out, line.partner_id, rules::kPartnerIdWidth);
+  } else {
+    append_fitted(out, dispatches ? line.partner_country : line.origin, 2);
+  }
+}
+
+}  // namespace
+
 std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules rules) {
-  Item item;
-  item.mag = fit(line.mag, 1);
-  item.indeks = fit(line.indeks, 8);
-  item.partner_country = fit(line.partner_country, 2);
-  item.origin_country = fit(line.origin, 2);
-  item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
-  return item.key(dispatches, rules);
+  std::string key;
+  build_item_key(key, line, dispatches, rules);
+  return key;
 }
 
 void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
@@ -71,28 +94,26 @@ void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
 }
 
 ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered, DeclarationRules rules)
-    : dispatches_(dispatches), remembered_(std::move(remembered)), rules_(rules) {}
+    : dispatches_(dispatches), remembered_(std::move(remembered)), rules_(rules) {
+  by_key_.reserve(1 << 16);
+}
 
 void ItemCollector::add(const DocumentLine& line) {
-  const std::string mag = fit(line.mag, 1);
-  const std::string indeks = fit(line.indeks, 8);
-  const std::string partner = fit(line.partner_country, 2);
-  const std::string origin = fit(line.origin, 2);
-  const std::string partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
-  const std::string key = item_key(line, dispatches_, rules_);
+  build_item_key(key_, line, dispatches_, rules_);
 
-  auto [found, created] = by_key_.try_emplace(key, items_.size());
-  if (created) {
+  auto found = by_key_.find(key_);
+  if (found == by_key_.end()) {
     Item item;
-    item.mag = mag;
-    item.indeks = indeks;
+    item.mag = key_.substr(0, 1);
+    item.indeks = key_.substr(1, 8);
     item.name = fit(line.name, 30);
     item.commodity_code = fit("", 8);
     item.package_size = line.product.package_size;
     item.weight = line.product.weight;
     item.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
-    item.partner_id = partner_id;
+    item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
     items_.push_back(std::move(item));
+    found = by_key_.emplace(key_, items_.size() - 1).first;
   }
   Item& item = items_[found->second];
   // The product's code when it has one, else the item keeps what it has.
@@ -100,10 +121,10 @@ void ItemCollector::add(const DocumentLine& line) {
   item.mass = add_rounded(item.mass, line.quantity_thousandths, 1000);
   item.quantity = add_rounded(item.quantity, line.quantity_thousandths, 1000);
   item.value = add_rounded(item.value, static_cast<WideUnits>(line.value_hundredths) * line.rate_millionths, 100'000'000);
-  item.partner_country = partner;
-  item.origin_country = origin;
+  if (item.partner_country != line.partner_country) item.partner_country = fit(line.partner_country, 2);
+  if (item.origin_country != line.origin) item.origin_country = fit(line.origin, 2);
   if (blank(item.commodity_code) && remembered_) {
-    const std::string code = remembered_(mag + indeks);
+    const std::string code = remembered_(item.mag + item.indeks);
     if (!code.empty()) item.commodity_code = fit(code, 8);
   }
   item.transaction_nature = "11";

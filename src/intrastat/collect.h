@@ -71,6 +71,7 @@ class ItemCollector {
   DeclarationRules rules_;
   std::vector<Item> items_;
   std::unordered_map<std::string, std::size_t> by_key_;
+  std::string key_;  // the current line's item key
 };
 
 }  // namespace intra

@@ -138,7 +138,11 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
     return outcome;
   }
 
+  // The items go in without an index, which is then built in one go.
+  DBSELECTAREA(kWorkTableArea);
+  ORDLISTCLEAR();
   write_items(area(kWorkTableArea), items);
+  DBCREATEINDEX(item_work_table(station()), item_work_key(std::string(1, header.type)));
   build_grouping_index(header);
   update_item_memory(area(kItemMemoryArea), items, header.dispatches());
   close_area(kItemMemoryArea);

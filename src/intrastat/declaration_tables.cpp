@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "database/net_use.h"
@@ -62,16 +63,37 @@ void write_items(WorkArea& table, const std::vector<Item>& items) {
 
 void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches) {
   if (items.empty() || !memory.used()) return;
+  std::vector<std::string> keys;
+  keys.reserve(items.size());
+  for (const Item& item : items) keys.push_back(item.key(dispatches));
   std::vector<std::size_t> order(items.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return items[a].key(dispatches) < items[b].key(dispatches); });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  // Copied one after another in key order, the items of a product leave
+  // the last one's data: only that one is written.
+  std::unordered_map<std::string, std::size_t> last;
+  for (const std::size_t i : order) last[items[i].mag + items[i].indeks] = i;
+
+  // The memory's records by MAG + INDEKS: a search on its index finds the
+  // first of equal keys, the one of the lowest record number.
+  const int mag = memory.field_pos("MAG"), indeks = memory.field_pos("INDEKS");
+  std::unordered_map<std::string, std::uint32_t> records;
+  memory.clear_indexes();
+  for (memory.go_top(); !memory.eof(); memory.skip())
+    records.try_emplace(memory.get(mag).text() + memory.get(indeks).text(), memory.recno());
+
   const std::vector<int> at = positions_in(memory, items.front());
   for (const std::size_t i : order) {
     const Item& item = items[i];
-    if (!memory.seek(Value(item.mag + item.indeks)) && !memory.append()) return;
+    const std::string product = item.mag + item.indeks;
+    if (last[product] != i) continue;
+    const auto found = records.find(product);
+    const bool there = found != records.end() ? memory.go_to(found->second) : memory.append();
+    if (!there) return;  // the engine has reported it
     put_fields(memory, at, item);
   }
+  // Its index follows the records again.
+  memory.create_index(kItemMemory, kItemMemoryKey);
 }
 
 CodeList read_code_list(WorkArea& list, const char* field) {

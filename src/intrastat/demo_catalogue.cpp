@@ -60,6 +60,37 @@ const std::vector<Contractor>& contractors() {
   return all;
 }
 
+namespace {
+
+std::string numbered(char letter, long n) {
+  std::string digits = std::to_string(n);
+  return letter + std::string(digits.size() < 7 ? 7 - digits.size() : 0, '0') + digits;
+}
+
+}  // namespace
+
+std::vector<Product> products(long count) {
+  std::vector<Product> all = products();
+  const std::size_t base = all.size();
+  for (long i = static_cast<long>(base); i < count; ++i) {
+    Product p = all[static_cast<std::size_t>(i) % base];
+    p.indeks = numbered('T', i);
+    all.push_back(p);
+  }
+  return all;
+}
+
+std::vector<Contractor> contractors(long count) {
+  std::vector<Contractor> all = contractors();
+  const std::size_t base = all.size();
+  for (long i = static_cast<long>(base); i < count; ++i) {
+    Contractor c = all[static_cast<std::size_t>(i) % base];
+    c.odb = numbered(c.kind[0], i);
+    all.push_back(c);
+  }
+  return all;
+}
+
 void put(std::string_view field, const Value& value) {
   const int pos = FIELDPOS(field);
   if (pos > 0) FIELDPUT(pos, value);

@@ -62,9 +62,10 @@ bool make_company(const DemoSettings& s, std::string& error) {
   return true;
 }
 
-bool fill_stock(const std::string& hh, const StructureConditions& c, std::string& error) {
+bool fill_stock(const std::string& hh, const StructureConditions& c, const std::vector<demo::Product>& products,
+                std::string& error) {
   if (!create_open(2, hh + "\\as", "as", as_structure(c), error)) return false;
-  for (const demo::Product& p : demo::products()) {
+  for (const demo::Product& p : products) {
     DBAPPEND();
     put("MAG", Value("1"));
     put("INDEKS", Value(p.indeks));
@@ -90,13 +91,14 @@ struct Register {
   std::function<std::vector<FieldSpec>(const StructureConditions&)> fields;
 };
 
-bool fill_contractors(const std::string& hh, const StructureConditions& c, std::string& error) {
+bool fill_contractors(const std::string& hh, const StructureConditions& c,
+                      const std::vector<demo::Contractor>& contractors, std::string& error) {
   const Register registers[] = {{3, "zo", "O", zo_structure}, {103, "zd", "D", zd_structure},
                                 {104, "zp", "P", zp_structure}, {203, "zf", "F", zf_structure}};
   for (const Register& r : registers) {
     if (!create_open(r.area_number, hh + "\\" + r.alias, r.alias, r.fields(c), error)) return false;
-    for (const demo::Contractor& k : demo::contractors()) {
-      if (std::string_view(k.kind) != r.kind) continue;
+    for (const demo::Contractor& k : contractors) {
+      if (k.kind != r.kind) continue;
       DBAPPEND();
       put("ODB", Value(k.odb));
       put_text("NODB", k.name);
@@ -187,16 +189,18 @@ bool make_demo_database(const DemoSettings& s, std::string& error) {
   StructureConditions c([](std::string_view marker) { return marker == "WAGA.TXT"; });
   c.set_company(company_names_of_firma());
   c.set_month_directory(hh);
-  if (!fill_stock(hh, c, error)) return false;
+  const std::vector<demo::Product> products = demo::products(s.products);
+  const std::vector<demo::Contractor> contractors = demo::contractors(s.contractors);
+  if (!fill_stock(hh, c, products, error)) return false;
   c.set_stock_fields(AFIELDS());
-  if (!fill_contractors(hh, c, error) || !fill_kinds_and_accounts(hh, c, error)) return false;
+  if (!fill_contractors(hh, c, contractors, error) || !fill_kinds_and_accounts(hh, c, error)) return false;
   if (!create_open(5, hh + "\\dow", "dow", dow_structure(c), error) ||
       !create_open(6, hh + "\\dowod", "dowod", dowod_structure(c), error) ||
       !create_open(7, hh + "\\fa_N", "fa_N", fa_n_structure(c), error) ||
       !create_open(8, hh + "\\fa_nx", "fa_nx", fa_nx_structure(c), error)) {
     return false;
   }
-  if (!demo::fill_documents(s.lines, s.year, s.month, error)) return false;
+  if (!demo::fill_documents(s.lines, s.year, s.month, products, contractors, error)) return false;
   if (!build_indexes(hh, c, error)) return false;
   DBCLOSEALL();
   // Mass-free codes (services, goods declared by quantity only) and the

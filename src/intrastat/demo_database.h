@@ -20,6 +20,8 @@ struct DemoSettings {
   int month = 1;      // 1..12
   int year = 2026;    // four digits
   long lines = 300;   // document lines
+  long products = 0;     // stock items; fewer than the base catalogue: the base catalogue
+  long contractors = 0;  // contractors of all kinds; the same
 };
 
 // The settings for the current month of the run's clock with `lines` lines.

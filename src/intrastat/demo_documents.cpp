@@ -37,9 +37,9 @@ const Kind& pick_kind(Sequence& seq) {
   return kKinds[0];
 }
 
-const Contractor& pick_partner(Sequence& seq, bool sale) {
+const Contractor& pick_partner(Sequence& seq, bool sale, const std::vector<Contractor>& contractors) {
   for (;;) {
-    const Contractor& c = contractors()[seq.below(contractors().size())];
+    const Contractor& c = contractors[seq.below(contractors.size())];
     const char kind = c.kind[0];
     if (sale == (kind == 'O' || kind == 'F')) return c;
   }
@@ -53,13 +53,15 @@ std::string number_text(long n, std::size_t width) {
 // One document: its lines first (their total goes into the header).
 class DocumentWriter {
  public:
-  DocumentWriter(Sequence& seq, int year, int month) : seq_(seq), year_(year), month_(month) {}
+  DocumentWriter(Sequence& seq, int year, int month, const std::vector<Product>& products,
+                 const std::vector<Contractor>& contractors)
+      : seq_(seq), year_(year), month_(month), products_(products), contractors_(contractors) {}
 
   // Writes a document of up to `room` lines; gives the number written.
   long write(long number, long room) {
     const Kind& kind = pick_kind(seq_);
     const bool sale = kind.s_z[0] == 'S';
-    const Contractor& partner = pick_partner(seq_, sale);
+    const Contractor& partner = pick_partner(seq_, sale, contractors_);
     const bool foreign = std::string_view(partner.country) != "PL";
     const bool in_euro = foreign && seq_.below(10) < 7;
     const Date date = Date::from_ymd(year_, month_, 1 + static_cast<int>(seq_.below(28)));
@@ -105,7 +107,7 @@ class DocumentWriter {
       value = -NEWROUND(5 + static_cast<double>(seq_.below(50)), 2);
       put("ILOSC", Value(0));
     } else {
-      const Product& p = products()[seq_.below(products().size())];
+      const Product& p = products_[seq_.below(products_.size())];
       // Mostly whole packages; now and then a broken one.
       double quantity = 1 + static_cast<double>(seq_.below(40));
       if (p.package > 0 && seq_.below(5) != 0) quantity = p.package * (1 + static_cast<double>(seq_.below(5)));
@@ -150,13 +152,16 @@ class DocumentWriter {
 
   Sequence& seq_;
   int year_, month_;
+  const std::vector<Product>& products_;
+  const std::vector<Contractor>& contractors_;
 };
 
 }  // namespace
 
-bool fill_documents(long lines, int year, int month, std::string& error) {
+bool fill_documents(long lines, int year, int month, const std::vector<Product>& products,
+                    const std::vector<Contractor>& contractors, std::string& error) {
   Sequence seq(20260101u + static_cast<std::uint32_t>(year * 12 + month));
-  DocumentWriter writer(seq, year, month);
+  DocumentWriter writer(seq, year, month, products, contractors);
   long written = 0;
   for (long number = 1; written < lines; ++number) written += writer.write(number, lines - written);
   DBSELECTAREA(kLinesArea);

@@ -12,10 +12,10 @@
 namespace intra::demo {
 
 struct Product {
-  const char* indeks;
-  const char* name;    // UTF-8; stored in code page 852
-  const char* code;    // commodity code (ATEST)
-  const char* origin;  // PRODUCENT: country first, a maker's name, or empty
+  std::string indeks;
+  std::string name;    // UTF-8; stored in code page 852
+  std::string code;    // commodity code (ATEST)
+  std::string origin;  // PRODUCENT: country first, a maker's name, or empty
   double package;      // OP
   double weight;       // WAGA
   char per_package;    // WAGA_OPA: 'O' when WAGA weighs one package
@@ -23,18 +23,26 @@ struct Product {
 };
 
 struct Contractor {
-  const char* kind;  // "O" customer (zo), "D" (zd), "P" (zp), "F" (zf)
-  const char* odb;
-  const char* name;  // UTF-8
-  const char* town;
-  const char* country;  // NIP_KRAJ
-  const char* kier;     // direction: "UE " within the EU, "KR " at home
-  const char* tax_number;  // REGON as users type it: with or without the
+  std::string kind;  // "O" customer (zo), "D" (zd), "P" (zp), "F" (zf)
+  std::string odb;
+  std::string name;  // UTF-8
+  std::string town;
+  std::string country;  // NIP_KRAJ
+  std::string kier;     // direction: "UE " within the EU, "KR " at home
+  std::string tax_number;  // REGON as users type it: with or without the
                            // country prefix, with separators, or empty
 };
 
+// The base catalogue: a few products and contractors of every kind.
 const std::vector<Product>& products();
 const std::vector<Contractor>& contractors();
+
+// The base catalogue grown to `count` entries (at least the base ones):
+// each further entry repeats a base entry's data under a numbered index
+// ("T0000015") or contractor code (kind letter and 7 digits), so a large
+// database has realistic master data without new commodity codes.
+std::vector<Product> products(long count);
+std::vector<Contractor> contractors(long count);
 
 // A small deterministic generator, so the same settings give the same data.
 class Sequence {
@@ -59,6 +67,7 @@ void put_text(std::string_view field, std::string_view utf8);
 // Fills the month's document lines and headers (areas already open
 // exclusively: dow selected by number 5, dowod 6) and the settlements
 // (area 7) with `lines` lines in `hh`'s month.
-bool fill_documents(long lines, int year, int month, std::string& error);
+bool fill_documents(long lines, int year, int month, const std::vector<Product>& products,
+                    const std::vector<Contractor>& contractors, std::string& error);
 
 }  // namespace intra::demo

@@ -6,7 +6,9 @@
 // shown through VIEW_DRUK("XML_IntraStat", ...), and, when the marker file
 // SCALAJ.TXT is there and the user agrees, the merge with another
 // installation's declaration. The working values are private variables of
-// the run (header_values.h); the routines it calls read them by name.
+// the run (header_values.h), read by the form, the viewer's report routine
+// and the merge; the declaration itself runs on values (declaration_run.h),
+// the same core `intrastat declare` runs.
 //
 // The report routine must be registered first (register_intrastat_reports()).
 namespace intra {

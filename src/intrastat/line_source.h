@@ -10,12 +10,16 @@
 // controlling index) and its product (stock table, area 2, indexed on
 // store and product); a line partner_accepted rejects is dropped.
 //
-// Master data is remembered for the run: the first time a product, a
-// contractor or a document is asked for, the fields used of its record
-// (product: ATEST, PRODUCENT, OP, WAGA, WAGA_OPA; contractor: NIP_KRAJ,
-// KIER; document: S_Z, WALUTA, KURS) are kept, and later lines of the same
-// key take them from memory. The run so sees each of them as it was when it
-// was first needed: a consistent picture of the month.
+// Master data is read once and remembered for the run: before the walk
+// of the lines (while no index read lock is kept), each whole table
+// is read in record order, in blocks, and of each record only the fields
+// used are kept (product by MAG + INDEKS: ATEST, PRODUCENT, OP, WAGA,
+// WAGA_OPA; contractor by ODB in each register: NIP_KRAJ, KIER; document
+// header by RD + NRD: S_Z, WALUTA, KURS), the first record of a key standing
+// for it as the search on the table's index would find it. The declaration
+// so reflects the master data as of the run, a consistent picture of the
+// month. The lines themselves are read in blocks too, in the order of the
+// lines table's index; nothing of them is kept.
 #include <functional>
 
 #include "intrastat/declaration.h"

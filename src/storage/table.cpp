@@ -315,7 +315,9 @@ bool Table::go_to(std::uint32_t n) {
 
 // Exclusive use: the current record from the block read ahead; the block
 // is read anew when a walk in record order (a few records one after
-// another) leaves it. False when the record is to be read by itself.
+// another) leaves it. With block reads (a shared pass that only reads)
+// every record outside the block starts a new one. False when the record
+// is to be read by itself.
 bool Table::read_ahead() {
   constexpr std::uint32_t kWalkAfter = 3;          // records in a row that make a walk
   constexpr std::size_t kBlockBytes = 64 * 1024;   // whole records up to this size
@@ -323,7 +325,7 @@ bool Table::read_ahead() {
   in_a_row_ = recno_ == last_read_ + 1 ? in_a_row_ + 1 : 1;
   last_read_ = recno_;
   if (recno_ < ahead_first_ || recno_ >= ahead_first_ + ahead_count_) {
-    if (in_a_row_ < kWalkAfter) return false;
+    if (in_a_row_ < kWalkAfter && !block_reads_) return false;
     const std::uint32_t fit = static_cast<std::uint32_t>(std::max<std::size_t>(kBlockBytes / length, 1));
     const std::uint32_t wanted = std::min(fit, count_ - recno_ + 1);
     if (wanted < 2) return false;
@@ -340,7 +342,7 @@ bool Table::read_ahead() {
 bool Table::ensure_buffer() {
   if (buffer_valid_) return true;
   buffer_.resize(static_cast<std::size_t>(record_length_));
-  if (!shared_ && read_ahead()) {
+  if ((!shared_ || block_reads_) && read_ahead()) {
     flag_read_ = buffer_[0];
     buffer_valid_ = true;
     return true;

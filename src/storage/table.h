@@ -9,7 +9,8 @@
 //   invalid, so every visit reads the record from the file again. With
 //   exclusive use nobody else can change the file, so a walk in record
 //   order reads its records ahead in blocks, which follow this open's own
-//   writes; with shared use every record is read by itself.
+//   writes; with shared use every record is read by itself, unless block
+//   reads are switched on for a pass that only reads (set_block_reads).
 // - With shared use a record is changed only while this open holds its
 //   record lock or the file lock; the changed buffer is written when the
 //   record goes cold (left, unlocked, committed, closed).
@@ -121,6 +122,17 @@ class Table {
   // (bulk index builds). Reads whole records only; `out` may come back
   // shorter when the file ends.
   bool read_records(std::uint32_t first, std::uint32_t count, std::string& out);
+  // For a pass that only reads a shared table, in any order: a record not
+  // in the block read last is read with the records after it in one block
+  // of at most 64 KB, and the records of that block are taken from it
+  // while they are visited. A block shows the records as one read of each
+  // would have shown them at the moment the block was read. Off again:
+  // the block is forgotten.
+  void set_block_reads(bool on) {
+    block_reads_ = on;
+    if (!on) forget_read_ahead();
+  }
+  bool block_reads() const { return block_reads_; }
   bool put(int field, const Value& value);
   // Overwrites the current record with the bytes of a record of the same
   // layout (deletion flag first, '*' or blank afterwards), except its memo
@@ -200,7 +212,7 @@ class Table {
   bool header_pending_ = false;  // a header write is owed (exclusive appends)
   bool table_written_ = false;   // written since the last flush to disk
 
-  // Exclusive use: the records read ahead (ahead_count_ of them from
+  // Exclusive use, or shared with block reads: the records read ahead (ahead_count_ of them from
   // ahead_first_), and how many records in a row were read one after
   // another, ending at last_read_.
   std::string ahead_;
@@ -208,6 +220,7 @@ class Table {
   std::uint32_t ahead_count_ = 0;
   std::uint32_t last_read_ = 0;
   std::uint32_t in_a_row_ = 0;
+  bool block_reads_ = false;
 
   std::vector<std::uint32_t> locked_;
   bool file_locked_ = false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "main/main_routine.h"
+#include "storage/table.h"
 #include "program_fixture.h"
 
 namespace intra {
@@ -67,6 +68,26 @@ TEST_F(DeclareTest, TheFileIsTheScreenRunsByteForByte) {
     EXPECT_EQ(run_declare({"--type", "W", "--direction", "UE", "--out", "kopia.xml", "--force"}), kExitDone);
   }
   EXPECT_EQ(bytes("kopia.xml"), screen);
+}
+
+TEST_F(DeclareTest, ARebuildThatIsDueIsSaidAndNotMade) {
+  // A station that ended without freeing its position: a rebuild is due.
+  {
+    TableError error;
+    auto firma = Table::open(files, "firma", OpenOptions{false, false}, error);
+    ASSERT_TRUE(firma) << error.message();
+    ASSERT_TRUE(firma->go_to(1));
+    ASSERT_TRUE(firma->put(firma->field_index("ST"), Value("0?" + std::string(28, '0'))));
+    ASSERT_TRUE(firma->close());
+  }
+  files.remove("26\\12\\dow2.ntx");  // an index lost with it stays lost
+  {
+    InDirectory here(tmp.path());
+    EXPECT_EQ(run_declare({"--type", "W"}), kExitFailed);
+  }
+  EXPECT_FALSE(files.exists("26\\12\\dow2.ntx"));
+  EXPECT_FALSE(files.exists("intr_W12.xml"));
+  EXPECT_EQ(station_map().substr(0, 1), "0") << station_map();
 }
 
 // The binary, run as a scheduled job runs it: no terminal, TERM unset.

@@ -189,6 +189,45 @@ TEST_F(TableTest, TwoOpensSeeEachOthersAppendsAndLocks) {
   EXPECT_TRUE(a->lock_record(1, true));
 }
 
+TEST_F(TableTest, SharedBlockReadsShowTheRecordsAsTheBlockWasRead) {
+  ASSERT_TRUE(create("t", kStock));
+  auto writer = open("t");
+  auto reader = open("t");
+  ASSERT_TRUE(writer && reader);
+  for (const char* name : {"ONE", "TWO", "THREE"}) {
+    ASSERT_TRUE(writer->append());
+    writer->put(1, Value(name));
+  }
+  writer->unlock_all();
+  auto change = [&](std::uint32_t recno, const char* name) {
+    ASSERT_TRUE(writer->go_to(recno) && writer->lock_record(recno));
+    writer->put(1, Value(name));
+    writer->unlock_all();
+  };
+
+  // Record by record, every visit sees the file as it is then.
+  reader->go_to(3);
+  EXPECT_EQ(reader->get(1).text(), "THREE   ");
+  change(3, "DREI");
+  reader->go_to(3);
+  EXPECT_EQ(reader->get(1).text(), "DREI    ");
+
+  // In blocks, in any order: a record outside the block starts one with
+  // the records after it, as they were at that moment.
+  reader->set_block_reads(true);
+  reader->go_to(2);
+  EXPECT_EQ(reader->get(1).text(), "TWO     ");
+  change(3, "TROIS");
+  change(1, "UN");
+  reader->go_to(3);
+  EXPECT_EQ(reader->get(1).text(), "DREI    ");  // from the block
+  reader->go_to(1);
+  EXPECT_EQ(reader->get(1).text(), "UN      ");  // before the block: read anew
+  reader->set_block_reads(false);
+  reader->go_to(3);
+  EXPECT_EQ(reader->get(1).text(), "TROIS   ");
+}
+
 TEST_F(TableTest, ShareModesExcludeAsOnTheNetwork) {
   ASSERT_TRUE(create("firma", kStock));
   auto shared = open("firma");
