@@ -39,32 +39,32 @@ bool fill_in_header() {
   return true;
 }
 
-// False only when a merge was asked for and its table could not be opened.
+// False only when a merge was asked for and could not be made.
 bool offer_merge() {
   if (!FILE_X("SCALAJ.TXT") || !OKNO("Scalic raporty ?", " ")) return true;
   return SCAL_INTRASTAT();
 }
 
-bool end_run(bool result) {
+DeclarationEnd end_run(bool done) {
   DBSELECTAREA(kDeclarationArea);
   DBCLOSEAREA();
   DBSELECTAREA(kAreaAfterRun);
   console().set_colour("");
   console().clear();
-  return result;
+  return done ? DeclarationEnd::Completed : DeclarationEnd::Failed;
 }
 
 }  // namespace
 
-bool INTRASTAT() {
+DeclarationEnd run_declaration() {
   PublicVariables::PrivateScope working_values(publics());
   declare_working_values(working_values);
 
-  if (!open_header_table()) return false;
-  if (!fill_in_header()) return false;
+  if (!open_header_table()) return DeclarationEnd::Failed;
+  if (!fill_in_header()) return DeclarationEnd::Left;
 
   OKNO_("Prosze czekac ...", "...");
-  if (!MM_INTRASTAT()) return false;
+  if (!MM_INTRASTAT()) return DeclarationEnd::Failed;
   finish_items();
   if (!group_items()) return end_run(false);
 
@@ -73,5 +73,7 @@ bool INTRASTAT() {
   DBSELECTAREA(kDeclarationArea);
   return end_run(offer_merge());
 }
+
+bool INTRASTAT() { return run_declaration() == DeclarationEnd::Completed; }
 
 }  // namespace intra

@@ -41,7 +41,7 @@ bool SCAL_INTRASTAT() {
   const std::string other = *directory + "\\intra\\euro_01";
   if (!FILE_X(other + ".DBF")) {
     OKNO_("Brak " + other + ".dbf", "...");
-    return true;
+    return false;
   }
   DBSELECTAREA(kDeclarationArea);
   // A failed append or index has gone to the error handler; totalled out

@@ -9,9 +9,10 @@
 // ("Gdzie jest inny VAT:", C:\VAT proposed); Esc merges nothing.
 namespace intra {
 
-// True when merged, left with Esc, or when the other table is missing
-// ("Brak <table>.dbf" shown: the first file stays). False, after "Problem
-// z otwarciem intra\euro_sc", when the merged table cannot be opened.
+// True when merged or left with Esc. False when the other table is missing
+// ("Brak <table>.dbf" shown: the first file stays, and the run must not
+// look like a merged one), or, after "Problem z otwarciem intra\euro_sc",
+// when the merged table cannot be opened.
 bool SCAL_INTRASTAT();
 
 }  // namespace intra

@@ -8,6 +8,7 @@
 #include "runtime/public_variables.h"
 #include "runtime/run_error.h"
 #include "runtime/run_settings.h"
+#include "main/exit_codes.h"
 #include "main/public_defaults.h"
 #include "main/parameter_file.h"
 #include "main/start_argument.h"
@@ -67,7 +68,7 @@ int MAIN(std::optional<std::string_view> start_argument) {
   // station to free.
   const int station = IN_NET(Value(1));
   vars.set("STACJA", station);
-  if (station == 0) return 0;
+  if (station == 0) return exit_code::kFailed;
 
   // 7. The tables: rebuilt first when the session asked for it (the rebuild
   // ends by opening them); without them the station is freed and the run
@@ -75,7 +76,7 @@ int MAIN(std::optional<std::string_view> start_argument) {
   const bool tables_open = vars.logical("INDEKSOWAC") ? start_index_rebuild() : INIT_DBF();
   if (!tables_open) {
     OUT_NET();
-    return 0;
+    return exit_code::kFailed;
   }
 
   // 8. The station's print file.
@@ -116,17 +117,18 @@ int MAIN(std::optional<std::string_view> start_argument) {
   vars.set("J_PTUZ", "ZW");
   vars.set("M_SPZ", vars.get("J_SPZ"));
 
-  // 16. Exit code and the main menu position.
-  const int exit_code = 0;
+  // 16. The main menu position.
   vars.set("K_GLOWNE", 3);
 
-  // 17. The declaration screen; its result does not change the ending.
-  INTRASTAT();
+  // 17. The declaration screen. Esc on its form is a normal end; a run that
+  // gave up after its message is a failure, so that a declaration that was
+  // not made (or not merged) never ends like one that was.
+  const DeclarationEnd declaration = run_declaration();
 
   // 18. The station free again and parametr.txt written.
   OUT_NET();
   con.refresh();
-  return exit_code;
+  return declaration == DeclarationEnd::Failed ? exit_code::kFailed : exit_code::kDone;
 }
 
 int run_program(std::optional<std::string_view> start_argument) {
