@@ -22,6 +22,7 @@ constexpr const char* kNoName = "Nie kopiuje (nie podano pliku)";
 constexpr const char* kNoEnter = "Nie kopiuje (brak Enter)";
 constexpr const char* kCopied = "Skopiowano do ";
 constexpr int kCopiedSeconds = 10;
+constexpr const char* kMailNotSetUp = "Poczta nie ustawiona: ";
 
 long station_number() {
   const PublicVariables& vars = publics();
@@ -156,7 +157,14 @@ void request_pdf(Console& con, const std::string& file, FileSystem& fs) {
 
 void mail_file(Console& con, const std::string& file, FileSystem& fs) {
   const std::string server = mail_server();
-  if (!FILE_X("BLAT.EXE", fs) || server.empty()) return;
+  if (!FILE_X("BLAT.EXE", fs)) {
+    OKNO_(kMailNotSetUp + std::string("brak BLAT.EXE"), con);
+    return;
+  }
+  if (server.empty()) {
+    OKNO_(kMailNotSetUp + std::string("brak SMTP"), con);
+    return;
+  }
   const MailForm form = ask_mail(con, contractor_address());
   const std::string address = trim_blanks(form.address);
   ViewerServices& services = viewer_services();
@@ -165,7 +173,10 @@ void mail_file(Console& con, const std::string& file, FileSystem& fs) {
     const std::string pdf = services.make_pdf(file);
     if (!pdf.empty()) {
       TWORZ_TXT(trim_right(form.text), kMailTextFile, fs);
-      process_runner().run(mail_request(address, server, pdf, fs));
+      const ProcessResult sent = process_runner().run(mail_request(address, server, pdf, fs));
+      // The viewer closes next: a mail that did not go says so first, and
+      // stays until a key, so that it is read.
+      if (const std::string trouble = mail_trouble(sent); !trouble.empty()) OKNO_(trouble, 0, con);
     }
   }
   con.push_key(key::kEsc);

@@ -33,8 +33,11 @@ void copy_and_edit(const std::string& file, FileSystem& fs);
 void copy_table(Console& con, std::string& remembered);
 // Alt+P: the PDF request, then Esc for the viewer to close.
 void request_pdf(Console& con, const std::string& file, FileSystem& fs);
-// Alt+E: mail the file as a PDF, then Esc for the viewer to close. Does
-// nothing without BLAT.EXE in the working directory or an SMTP server.
+// Alt+E: mail the file as a PDF, then Esc for the viewer to close. Without
+// the marker BLAT.EXE in the working directory or an SMTP server it only
+// says which is missing, and the viewer stays. A mailer that could not be
+// started, or that ended with an error, is reported (until a key) before
+// the viewer closes.
 void mail_file(Console& con, const std::string& file, FileSystem& fs);
 
 }  // namespace intra

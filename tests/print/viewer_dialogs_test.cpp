@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,9 +25,10 @@ const std::string kCodes = "\x1b" "3 \x1b!\x05";
 
 struct RecordingRunner : ProcessRunner {
   std::vector<ProcessRequest> runs;
-  bool run(const ProcessRequest& request) override {
+  ProcessResult result{true};  // what the run answers
+  ProcessResult run(const ProcessRequest& request) override {
     runs.push_back(request);
-    return true;
+    return result;
   }
 };
 
@@ -260,17 +262,58 @@ TEST_F(MailTest, AnAddressWithoutAtSendsNothingButClosesTheViewer) {
   EXPECT_TRUE(pdf_made.empty());
 }
 
-TEST_F(MailTest, IgnoredWithoutTheMailerOrAServer) {
+TEST_F(MailTest, WithoutTheMailerOrAServerItSaysWhichIsMissing) {
   files.remove("BLAT.EXE");
   at(100, {key::kAltE});
-  at(200, {key::kEsc});
+  look_at_message(500);
+  at(1500, {key::kEsc});  // the viewer stays after the message
+  clock.at(milliseconds(1550), [this] {
+    write_bytes("BLAT.EXE", "");
+    publics().set("M_SMTP", Value("   "));
+  });
+  at(1600, {key::kAltE});
+  look_at_message(2000);
+  at(3000, {key::kEsc});
   run_viewer();
-  write_bytes("BLAT.EXE", "");
-  publics().set("M_SMTP", Value("   "));
-  at(300, {key::kAltE});
-  at(400, {key::kEsc});
   run_viewer();
   EXPECT_TRUE(runner.runs.empty());
+  EXPECT_TRUE(pdf_made.empty());
+  EXPECT_TRUE(message_shown(500, "Poczta nie ustawiona: brak BLAT.EXE")) << message_rows[500];
+  EXPECT_TRUE(message_shown(2000, "Poczta nie ustawiona: brak SMTP")) << message_rows[2000];
+}
+
+TEST_F(MailTest, AMailerThatCannotBeStartedOrFailsIsReportedBeforeTheViewerCloses) {
+  // The real runner, with a PATH that holds no mailer.
+  set_process_runner(nullptr);
+  const char* path = std::getenv("PATH");
+  const std::string saved_path = path ? path : "";
+  setenv("PATH", files.resolve("rob").string().c_str(), 1);
+  at(100, {key::kAltE});
+  text_at(200, "biuro@example.pl");
+  at(300, {key::kEnter});
+  at(400, {key::kEnter});
+  look_at_message(5000);
+  at(60000, {'x'});  // the message waits for a key
+  look_at_message(60500);
+  // A mailer that ran but failed says so too.
+  clock.at(milliseconds(60550), [this, saved_path] {
+    setenv("PATH", saved_path.c_str(), 1);
+    set_process_runner(&runner);
+    runner.result = ProcessResult(true, 0, 1);
+  });
+  at(60600, {key::kAltE});
+  text_at(60700, "biuro@example.pl");
+  at(60800, {key::kEnter});
+  at(60900, {key::kEnter});
+  look_at_message(65000);
+  at(70000, {'x'});
+  run_viewer();
+  run_viewer();
+  setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(pdf_made, (std::vector<std::string>{"wydruk01.prn", "wydruk01.prn"}));
+  EXPECT_TRUE(message_shown(5000, "Nie uruchomiono blat: brak programu")) << message_rows[5000];
+  EXPECT_FALSE(message_shown(60500, "blat")) << message_rows[60500];
+  EXPECT_TRUE(message_shown(65000, "Poczta nie wyslana: blat zwrocil 1")) << message_rows[65000];
 }
 
 TEST_F(DialogTest, AltBCopiesTheCurrentTableAndKeepsItsRecord) {
