@@ -17,8 +17,7 @@
 #include "runtime/run_error.h"
 #include "main/error_dialog.h"
 #include "main/main_routine.h"
-#include "main/viewer_wiring.h"
-#include "print/text_viewer.h"
+#include "main/view_mode.h"
 #include "screen/console.h"
 #include "screen/ncurses_terminal.h"
 #include "storage/file_system.h"
@@ -114,8 +113,7 @@ int main(int argc, char** argv) {
 
     int code = exit_code::kDone;
     if (view_file) {
-      connect_viewer_services();
-      READTEXT(*view_file);
+      code = view_only(*view_file);
     } else {
       code = run_program(start_argument);
     }
