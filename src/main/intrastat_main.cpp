@@ -20,6 +20,7 @@
 #include "main/view_mode.h"
 #include "screen/console.h"
 #include "screen/ncurses_terminal.h"
+#include "storage/dos_path.h"
 #include "storage/file_system.h"
 
 #ifndef INTRASTAT_VERSION
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (first == "--view" && argc > 2) {
-      view_file = argv[2];
+      // The program's names are code page 852 text; the terminal's UTF-8
+      // name finds the file either way (dos_path.h).
+      view_file = intra::program_name_of(argv[2]);
     } else if (first.starts_with("--")) {
       std::fprintf(stderr, "intrastat: nieznana opcja %s\n%s", argv[1], kUsage);
       return intra::exit_code::kCannotRunHere;
