@@ -3,6 +3,7 @@
 #include <string>
 
 #include "print/print_file_name.h"
+#include "runtime/ascii_case.h"
 #include "print/printer_output.h"
 #include "print/report_routines.h"
 #include "print/text_viewer.h"
@@ -16,12 +17,19 @@
 namespace intra {
 namespace {
 
-// Writes the report into `file` with all its lines redirected there.
+// An XML file must begin with its prolog: a line in front of it makes the
+// declaration invalid, and hides the character set the prolog declares.
+bool xml_file(std::string_view file) {
+  return file.size() >= 4 && upper_ascii(file.substr(file.size() - 4)) == ".XML";
+}
+
+// Writes the report into `file` with all its lines redirected there. The
+// report name AAA.111 asks for goes first, but never into an XML file.
 void run_report(std::string_view report, const std::string& file, ReportArguments& arguments) {
   FileSystem& fs = file_system();
   {
     ReportRedirection into_file(file, fs);
-    if (FILE_X("AAA.111", fs)) {
+    if (FILE_X("AAA.111", fs) && !xml_file(file)) {
       printer_output().text(report);
       printer_output().text("\r\n");
     }

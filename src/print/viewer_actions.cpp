@@ -78,27 +78,27 @@ bool print_whole(const std::string& file) {
   return true;
 }
 
-bool print_part(Console& con, const std::string& file) {
+bool print_part(Console& con, const std::string& file, PrintFileCharset charset) {
   ViewerServices& services = viewer_services();
   if (!services.printing()) return false;
   const std::optional<PartToPrint> part = ask_part_to_print(con);
   if (!part || (part->from_text.empty() && part->to_text.empty())) return false;
   if (services.drukowac()) {
     const std::string copy = prepared_copy_name(file);
-    COPY_TXT(file, copy, part->from_text, part->to_text);
+    COPY_TXT(file, copy, part->from_text, part->to_text, charset);
     services.file_to_printer(copy);
   }
   return true;
 }
 
-bool print_after_blank_lines(Console& con, const std::string& file) {
+bool print_after_blank_lines(Console& con, const std::string& file, PrintFileCharset charset) {
   ViewerServices& services = viewer_services();
   if (!services.printing()) return false;
   const std::optional<int> blank_lines = ask_blank_lines(con);
   if (!blank_lines) return false;
   if (services.drukowac()) {
     const std::string copy = prepared_copy_name(file);
-    COPY_TXT(file, copy, *blank_lines);
+    COPY_TXT(file, copy, *blank_lines, charset);
     services.file_to_printer(copy);
   }
   return true;
@@ -116,7 +116,7 @@ void copy_to_text(Console& con, const std::string& file, std::string& remembered
   flush_all_tables();
 }
 
-void copy_and_edit(const std::string& file, FileSystem& fs) {
+void copy_and_edit(const std::string& file, PrintFileCharset charset, FileSystem& fs) {
   ViewerServices& services = viewer_services();
   if (!services.medit) return;
   const PublicVariables& vars = publics();
@@ -125,7 +125,7 @@ void copy_and_edit(const std::string& file, FileSystem& fs) {
   if (trim_blanks(name).empty()) {
     say_not_copied(console(), true);
   } else {
-    services.medit(copy_into_text_directory(file, name, fs));
+    services.medit(copy_into_text_directory(file, name, fs), charset);
   }
   flush_all_tables();
 }

@@ -104,6 +104,13 @@ TEST_F(ViewDrukTest, TheDiagnosticLineComesFirstWhileAaa111Exists) {
   at(100, {key::kEsc});
   VIEW_DRUK("Test_Raport", "wydruk01.prn");
   EXPECT_EQ(bytes("wydruk01.prn"), "Test_Raport\r\n\r\nRaport\r\n");
+  // Never into an XML file: it must begin with its prolog.
+  at(100, {key::kEsc});
+  VIEW_DRUK("Test_Raport", "intr_P12.xml");
+  EXPECT_EQ(bytes("intr_P12.xml"), "\r\nRaport\r\n");
+  at(100, {key::kEsc});
+  VIEW_DRUK("Test_Raport", "INTR_W01.XML");
+  EXPECT_EQ(bytes("INTR_W01.XML"), "\r\nRaport\r\n");
 }
 
 TEST_F(ViewDrukTest, WorkingOnACopy) {

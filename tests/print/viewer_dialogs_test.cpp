@@ -177,6 +177,49 @@ TEST_F(DialogTest, AltF5BetweenTwoTextsAndNotWhenThePrinterIsNotReady) {
   EXPECT_EQ(printed[0], kCodes + "Naglowek\r\nPozycja 1\r\n\r\n");
 }
 
+// The IST declaration is ISO-8859-2, as its prolog says; "Łódź" is A3 F3 64
+// BC there and 9D A2 64 AB in code page 852, the print files' own set.
+const std::string kIsoDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
+                                    "<IST Email=\"a@b.pl\">\r\n"
+                                    "   <Deklaracja Miejscowosc=\"\xA3\xF3\x64\xBC\">\r\n"
+                                    "</IST>\r\n";
+const std::string kLodzIn852 = "\x9D\xA2\x64\xAB";
+
+TEST_F(DialogTest, PreparedCopiesOfAnIsoFileCarryItsLettersInCodePage852) {
+  // The copies begin with printer codes, so their first line no longer
+  // shows the prolog: the set decided when the viewer opened the file
+  // travels with them.
+  write_bytes("wydruk01.prn", kIsoDeclaration);
+  wire_printing();
+  at(100, {key::AltF(5)});
+  text_at(200, "<deklaracja");
+  at(300, {key::kEnter});
+  at(400, {key::kEnter});
+  at(500, {key::CtrlF(5)});
+  at(600, {key::kEnter});  // no blank lines
+  at(700, {key::kEsc});
+  run_viewer();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0], kCodes + "   <Deklaracja Miejscowosc=\"" + kLodzIn852 + "\">\r\n</IST>\r\n\r\n");
+  EXPECT_EQ(printed[1].substr(0, kCodes.size()) , kCodes);
+  EXPECT_NE(printed[1].find("Miejscowosc=\"" + kLodzIn852 + "\""), std::string::npos);
+  EXPECT_EQ(printed[1].find("\xA3"), std::string::npos);
+  // The file itself keeps its bytes.
+  EXPECT_EQ(bytes("wydruk01.prn"), kIsoDeclaration);
+}
+
+TEST_F(DialogTest, AltWEditsTheCopyInTheFilesOwnSet) {
+  write_bytes("wydruk01.prn", kIsoDeclaration);
+  publics().set("PLIK", Value("rob\\wydruk01.prn"));
+  std::vector<PrintFileCharset> sets;
+  viewer_services().medit = [&](const std::string&, PrintFileCharset charset) { sets.push_back(charset); };
+  at(100, {key::kAltW});
+  at(200, {key::kEsc});
+  run_viewer();
+  EXPECT_EQ(sets, std::vector<PrintFileCharset>{PrintFileCharset::Iso88592});
+  EXPECT_EQ(bytes("TXT\\wydruk01.TXT"), kIsoDeclaration);
+}
+
 TEST_F(DialogTest, AltF5LeftByEscPrintsNothing) {
   wire_printing();
   at(100, {key::AltF(5)});
@@ -369,7 +412,7 @@ TEST_F(DialogTest, AltWCopiesUnderThePrintFilesOwnNameAndEditsTheCopy) {
   at(200, {key::kEsc});
   run_viewer();  // no editor yet: nothing happens
   EXPECT_FALSE(files.exists("TXT"));
-  viewer_services().medit = [&](const std::string& file) { edited.push_back(file); };
+  viewer_services().medit = [&](const std::string& file, PrintFileCharset) { edited.push_back(file); };
   at(300, {key::kAltW});
   at(400, {key::kEsc});
   run_viewer();
