@@ -2,6 +2,7 @@
 
 #include "print/blank_trim.h"
 #include "print/print_file_charset.h"
+#include "storage/share_mode.h"
 #include "print/rewind.h"
 #include "print/view_line_reader.h"
 #include "print/viewer_actions.h"
@@ -32,6 +33,10 @@ TextViewer::~TextViewer() = default;
 bool TextViewer::open() {
   std::unique_ptr<File> file = fs_.open(PLIK_TEKSTOWY, OpenMode::Read);
   if (!file) return false;
+  // Held shared while it is shown: another station cannot erase it and put
+  // its own file under the name meanwhile (a conflict, someone writing it
+  // right now, still lets it be shown).
+  take_share_mode(*file, false);
   charset_ = print_file_charset(*file);
   HANDLE = as_cp852(std::move(file), charset_);
   text_eof_ = HANDLE->size().value_or(0);
