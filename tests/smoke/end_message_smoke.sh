@@ -6,7 +6,8 @@
 #    the directory and `dbtool demo`, exits with 2 and creates nothing;
 #  - a merge that cannot happen ends with exit code 1, and its message is
 #    still readable after the terminal is restored;
-#  - Esc on the declaration form ends with exit code 0.
+#  - Esc on the declaration form ends with exit code 0;
+#  - an unknown option is exit code 2, and --help lists the exit codes.
 # Usage: end_message_smoke.sh PATH_TO_INTRASTAT PATH_TO_DBTOOL
 set -euo pipefail
 program=$(realpath "$1")
@@ -31,6 +32,14 @@ grep -q "dbtool demo" "$work/err" || fail "the message does not say how to make 
 [ "$(grep -c . "$work/err")" -le 2 ] || fail "more than one message: $(cat "$work/err")"
 [ -z "$(ls -A "$work/empty")" ] || fail "files created: $(ls -A "$work/empty")"
 [ ! -e "$work/drives" ] || fail "the drive directory was created"
+
+# Wrong usage is exit code 2 as well; --help lists the exit codes.
+set +e
+(cd "$work/empty" && "$program" --no-such-option </dev/null >/dev/null 2>"$work/err")
+code=$?
+set -e
+[ "$code" = 2 ] || fail "exit code $code instead of 2 for an unknown option"
+"$program" --help | grep -q "^Exit codes:" || fail "--help does not list the exit codes"
 
 # start NAME: the program on a fresh demo database in a tmux window.
 start() {
@@ -73,4 +82,4 @@ wait_for esc "EXIT="
 grep -q "EXIT=0" "$work/screen" || fail "Esc on the form did not end with exit code 0"
 ! grep -q "intrastat:" "$work/screen" || fail "a normal end printed a message"
 
-echo "end message smoke test: 3 passed, 0 failed"
+echo "end message smoke test: 4 passed, 0 failed"
