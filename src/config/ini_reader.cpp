@@ -49,7 +49,7 @@ bool is_blank_text(std::string_view text) {
 
 std::vector<std::string> read_ini_lines(File& file) {
   std::vector<std::string> lines;
-  std::string carried;  // the text after the last CR, waiting for its CR
+  std::string carried;  // the text after the last line end, waiting for its own
   std::uint64_t offset = 0;
   for (;;) {
     std::array<char, kPieceSize> buffer;
@@ -58,19 +58,20 @@ std::vector<std::string> read_ini_lines(File& file) {
     if (got <= 0) break;
     offset += static_cast<std::uint64_t>(got);
     std::string piece(buffer.data(), buffer.size());
-    piece.erase(std::remove(piece.begin(), piece.end(), '\n'), piece.end());
     piece = carried + piece;
     carried.clear();
     for (;;) {
-      const auto cr = piece.find('\r');
-      if (cr == std::string::npos) {
+      // CR, LF or CR LF end a line: a CR LF split over two pieces gives an
+      // empty line between them, which is dropped like every blank line.
+      const auto end = piece.find_first_of("\r\n");
+      if (end == std::string::npos) {
         // Carried over whole, blanks too, so that a line reads the same
         // wherever the piece boundaries fall.
         carried = std::move(piece);
         break;
       }
-      std::string line = piece.substr(0, cr);
-      piece.erase(0, cr + 1);
+      std::string line = piece.substr(0, end);
+      piece.erase(0, end + 1);
       if (!is_blank_text(line)) lines.push_back(std::move(line));
     }
   }

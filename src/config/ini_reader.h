@@ -1,7 +1,8 @@
 #pragma once
-// Reading an INI file into its contents. Lines end with CR; LF bytes are
-// dropped wherever they stand; a last line without CR is not read; blank
-// lines are dropped; nothing in a line is trimmed.
+// Reading an INI file into its contents. Lines end with CR LF, as the
+// system writes them, or with a CR or an LF alone (files edited on other
+// systems); a last line without a line end is not read; blank lines are
+// dropped; nothing in a line is trimmed.
 #include <string>
 #include <string_view>
 #include <vector>

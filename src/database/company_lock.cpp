@@ -23,7 +23,7 @@ bool reopen_company(bool exclusive) {
   if (exclusive && NET_USE(firma.name, firma.alias, false, 1)) return false;
   OKNO_(kTrouble, "");
   DBCLOSEALL();
-  throw QuitProgram{0};
+  throw QuitProgram{1};
 }
 
 bool for_the_current_month() {

@@ -14,7 +14,7 @@
 // case). Taking and giving back close area 1 and open firma again with one
 // try; when firma cannot even be opened shared again, "Mam problemy z
 // wejsciem" stays on the screen, every table is closed and the program
-// ends (QuitProgram, exit code 0).
+// ends (QuitProgram, exit code 1: a failure).
 #include <string>
 #include <string_view>
 

@@ -24,7 +24,7 @@ const std::string kCopy = kRebuildCopy;
 [[noreturn]] void give_up(const std::string& path) {
   OKNO_("Plik " + path + " niedostepny");
   DBCLOSEALL();
-  throw QuitProgram{0};
+  throw QuitProgram{1};
 }
 
 // Moves the records of an earlier rebuild that ended half-way out of the

@@ -24,7 +24,7 @@
 // on: when TWORZ cannot replace the table (another station holds it), the
 // new table cannot be opened, or the reopen fails, "Plik " + path +
 // " niedostepny" is shown, every table is closed and the program ends
-// (QuitProgram, exit code 0). The data is then still in xxx.dbf (and, when
+// (QuitProgram, exit code 1: a failure). The data is then still in xxx.dbf (and, when
 // TWORZ gave up, in the old table as well).
 //
 // A xxx.dbf found at the start holds the data of a rebuild that ended that

@@ -65,7 +65,7 @@ void view_declaration(const Declaration& shown, const Declaration& collected, co
   VIEW_DRUK(kIstReportName, declaration_file_name());
 }
 
-// False only when a merge was asked for and its table could not be opened.
+// False only when a merge was asked for and could not be made.
 // The merged declaration passes the checklist before its file is written;
 // going back from it keeps the first file.
 bool offer_merge(const DeclarationOutcome& outcome) {
@@ -77,24 +77,24 @@ bool offer_merge(const DeclarationOutcome& outcome) {
   });
 }
 
-bool end_run(bool result) {
+DeclarationEnd end_run(bool done) {
   DBSELECTAREA(kDeclarationArea);
   DBCLOSEAREA();
   DBSELECTAREA(kAreaAfterRun);
   console().set_colour("");
   console().clear();
-  return result;
+  return done ? DeclarationEnd::Completed : DeclarationEnd::Failed;
 }
 
 }  // namespace
 
-bool INTRASTAT() {
+DeclarationEnd declaration_screen() {
   PublicVariables::PrivateScope working_values(publics());
   declare_working_values(working_values);
 
   for (;;) {
-    if (!open_header_table()) return false;
-    if (!fill_in_header()) return false;
+    if (!open_header_table()) return DeclarationEnd::Failed;
+    if (!fill_in_header()) return DeclarationEnd::Left;
 
     OKNO_("Prosze czekac ...", "...");
     const DeclarationOutcome outcome = run_declaration(header_from_publics());
@@ -116,5 +116,7 @@ bool INTRASTAT() {
     return end_run(offer_merge(outcome));
   }
 }
+
+bool INTRASTAT() { return declaration_screen() == DeclarationEnd::Completed; }
 
 }  // namespace intra

@@ -13,10 +13,15 @@
 // The report routine must be registered first (register_intrastat_reports()).
 namespace intra {
 
-// True after a complete run. False when the header table stays busy, the
-// form was left with Esc (nothing stored), the collection failed, or the
-// declaration table could not be opened after grouping or merging (each
-// has shown its message).
+// How a declaration run ended. Failed: the header table stayed busy, the
+// collection failed, the declaration table could not be opened after
+// grouping, or a merge asked for could not be made (each has shown its
+// message). Left: the form was left with Esc, nothing stored.
+enum class DeclarationEnd { Completed, Left, Failed };
+
+DeclarationEnd declaration_screen();
+
+// True after a complete run (declaration_screen() gave Completed).
 bool INTRASTAT();
 
 }  // namespace intra

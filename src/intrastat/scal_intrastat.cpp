@@ -57,7 +57,7 @@ bool SCAL_INTRASTAT(const MergedFile& file) {
   const std::string failure = merge_declaration(*directory, declaration);
   if (failure.rfind("Brak ", 0) == 0) {
     OKNO_(failure, "...");
-    return true;
+    return false;
   }
   if (!failure.empty()) {
     OKNO_(failure, "...");

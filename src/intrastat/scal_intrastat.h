@@ -26,9 +26,10 @@ std::string merge_declaration(const std::string& directory, Declaration& declara
 // screen run passes its checklist first, and the viewer's export.
 using MergedFile = std::function<void(const Declaration& merged)>;
 
-// True when merged, left with Esc, or when the other table is missing
-// ("Brak <table>.dbf" shown: the first file stays). False, after "Problem
-// z otwarciem intra\euro_sc", when the merged table cannot be opened.
+// True when merged or left with Esc. False when the other table is missing
+// ("Brak <table>.dbf" shown: the first file stays, and the run must not
+// look like a merged one), or, after "Problem z otwarciem intra\euro_sc",
+// when the merged table cannot be opened.
 bool SCAL_INTRASTAT(const MergedFile& file = {});
 
 }  // namespace intra

@@ -11,15 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "main/database_directory.h"
+#include "main/exit_codes.h"
 #include "runtime/clock.h"
+#include "runtime/cp852.h"
 #include "runtime/run_error.h"
 #include "main/declare.h"
 #include "main/error_dialog.h"
 #include "main/main_routine.h"
-#include "main/viewer_wiring.h"
-#include "print/text_viewer.h"
+#include "main/view_mode.h"
 #include "screen/console.h"
 #include "screen/ncurses_terminal.h"
+#include "storage/dos_path.h"
 #include "storage/file_system.h"
 #include "storage/samba_status.h"
 
@@ -55,13 +58,28 @@ constexpr const char* kUsage =
     "  --view FILE  show a print file (a DOS or relative name) in the viewer; Esc leaves\n"
     "  --help     this text\n"
     "  --version  the program's version\n"
-    "  declare    the declaration without the screen, for scripts (needs no terminal)\n"
+    "  declare    the declaration without the screen, for scripts (needs no\n"
+    "             terminal; intrastat declare --help lists its options)\n"
     "\n"
     "Exit codes:\n"
-    "  0  done\n"
-    "  1  failed (declare: the message is on stderr)\n"
-    "  2  cannot run here (wrong usage; not a database directory)\n"
-    "  3  blocking findings over the declaration (declare; no file written)\n";
+    "  0  done (Esc on the declaration form is a normal end)\n"
+    "  1  failed: the reason is printed on the error output\n"
+    "  2  cannot run here: wrong usage, or the current directory holds no\n"
+    "     database (no firma.dbf and no month directory); make a demo one\n"
+    "     with: dbtool demo DIR\n"
+    "  3  blocking findings in the declaration's checklist (declare: no file\n"
+    "     written)\n";
+
+// The last message the run showed, for the terminal once it is restored:
+// the screen that showed it is gone by then. A message box's lines are
+// separated by ';'.
+void print_last_message(const std::string& message) {
+  if (message.empty()) return;
+  std::string lines = message;
+  for (char& c : lines)
+    if (c == ';') c = '\n';
+  std::fprintf(stderr, "intrastat: %s\n", intra::cp852_to_utf8(lines).c_str());
+}
 
 }  // namespace
 
@@ -79,11 +97,23 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (first == "declare") return intra::run_declare(std::vector<std::string>(argv + 2, argv + argc));
-    if (first == "--view" && argc > 2) view_file = argv[2];
-    else start_argument = first;
+    if (first == "--view" && argc > 2) {
+      // The program's names are code page 852 text; the terminal's UTF-8
+      // name finds the file either way (dos_path.h).
+      view_file = intra::program_name_of(argv[2]);
+    } else if (first.starts_with("--")) {
+      std::fprintf(stderr, "intrastat: nieznana opcja %s\n%s", argv[1], kUsage);
+      return intra::exit_code::kCannotRunHere;
+    } else {
+      start_argument = first;
+    }
   }
 
   using namespace intra;
+  // Nothing may be created in a directory that holds no database.
+  if (!view_file) {
+    if (const auto refused = refuse_non_database_directory(std::filesystem::current_path(), stderr)) return *refused;
+  }
   std::unique_ptr<NcursesTerminal> terminal;
   try {
     PosixFileSystem files(DosPathMapper(std::filesystem::current_path(), DriveMap::from_environment()));
@@ -99,12 +129,11 @@ int main(int argc, char** argv) {
     ScreenErrorHandler errors(con);
     set_run_error_handler(&errors);
 
-    int exit_code = 0;
+    int code = exit_code::kDone;
     if (view_file) {
-      connect_viewer_services();
-      READTEXT(*view_file);
+      code = view_only(*view_file);
     } else {
-      exit_code = run_program(start_argument);
+      code = run_program(start_argument);
     }
 
     set_run_error_handler(nullptr);
@@ -112,7 +141,8 @@ int main(int argc, char** argv) {
     terminal->shutdown();
     set_foreign_opens(nullptr);
     set_file_system(nullptr);
-    return exit_code;
+    if (code != exit_code::kDone) print_last_message(con.last_message());
+    return code;
   } catch (const std::exception& e) {
     set_run_error_handler(nullptr);
     set_console(nullptr);
@@ -120,6 +150,6 @@ int main(int argc, char** argv) {
     set_file_system(nullptr);
     if (terminal) terminal->shutdown();
     std::fprintf(stderr, "intrastat: %s\n", e.what());
-    return 1;
+    return exit_code::kFailed;
   }
 }

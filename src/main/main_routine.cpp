@@ -8,6 +8,7 @@
 #include "runtime/public_variables.h"
 #include "runtime/run_error.h"
 #include "runtime/run_settings.h"
+#include "main/exit_codes.h"
 #include "main/public_defaults.h"
 #include "main/parameter_file.h"
 #include "main/start_argument.h"
@@ -69,7 +70,7 @@ int MAIN(std::optional<std::string_view> start_argument, const RunPlan& plan) {
   vars.set("STACJA", station);
   if (station == 0) {
     if (plan.no_station != nullptr) *plan.no_station = true;
-    return 0;
+    return exit_code::kFailed;
   }
 
   // 7. The tables: rebuilt first when the session asked for it (the rebuild
@@ -78,13 +79,13 @@ int MAIN(std::optional<std::string_view> start_argument, const RunPlan& plan) {
   if (vars.logical("INDEKSOWAC") && !plan.may_rebuild) {
     if (plan.rebuild_due != nullptr) *plan.rebuild_due = true;
     OUT_NET();
-    return 0;
+    return exit_code::kFailed;
   }
   const bool tables_open = vars.logical("INDEKSOWAC") ? start_index_rebuild() : INIT_DBF();
   if (!tables_open) {
     if (plan.tables_failed != nullptr) *plan.tables_failed = true;
     OUT_NET();
-    return 0;
+    return exit_code::kFailed;
   }
 
   // 8. The station's print file.
@@ -125,21 +126,24 @@ int MAIN(std::optional<std::string_view> start_argument, const RunPlan& plan) {
   vars.set("J_PTUZ", "ZW");
   vars.set("M_SPZ", vars.get("J_SPZ"));
 
-  // 16. Exit code and the main menu position.
-  const int exit_code = 0;
+  // 16. The main menu position.
   vars.set("K_GLOWNE", 3);
 
-  // 17. The declaration screen; its result does not change the ending.
+  // 17. The declaration screen, or the run the plan gives instead (it
+  // reports its own ending). Esc on the form is a normal end; a run that
+  // gave up after its message is a failure, so that a declaration that was
+  // not made (or not merged) never ends like one that was.
+  DeclarationEnd declaration = DeclarationEnd::Completed;
   if (plan.declaration) {
     plan.declaration();
   } else {
-    INTRASTAT();
+    declaration = declaration_screen();
   }
 
   // 18. The station free again and parametr.txt written.
   OUT_NET();
   con.refresh();
-  return exit_code;
+  return declaration == DeclarationEnd::Failed ? exit_code::kFailed : exit_code::kDone;
 }
 
 int run_program(std::optional<std::string_view> start_argument, const RunPlan& plan) {

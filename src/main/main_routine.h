@@ -26,7 +26,10 @@ struct RunPlan {
 };
 
 // Runs the start-up sequence and the declaration once; returns the process
-// exit code. Needs the run's console, clock and file system installed.
+// exit code (exit_codes.h): 0 after a normal end, Esc on the form included;
+// 1 when the station, the tables or the declaration could not be had, after
+// the failing step's message. Needs the run's console, clock and file
+// system installed.
 int MAIN(std::optional<std::string_view> start_argument, const RunPlan& plan = {});
 
 // MAIN with the termination routine on every way out: a normal end, an

@@ -13,7 +13,7 @@ void connect_viewer_services() {
   connect_printing_services(services);
   connect_pdf_services(services);
   services.kalk = [] { KALK(); };
-  services.medit = [](const std::string& file) { MEDIT(file); };
+  services.medit = [](const std::string& file, PrintFileCharset charset) { MEDIT(file, charset); };
 }
 
 }  // namespace intra

@@ -1,5 +1,7 @@
 #include "print/mailer.h"
 
+#include <cerrno>
+
 #include "runtime/public_variables.h"
 #include "print/blank_trim.h"
 #include "storage/work_areas.h"
@@ -20,6 +22,21 @@ std::string mail_server() {
   if (!company.used() || company.field_pos("SMTP") == 0 || company.eof()) return {};
   const Value smtp = company.get("SMTP");
   return smtp.is_text() ? trim_blanks(smtp.text()) : std::string();
+}
+
+std::string mail_trouble(const ProcessResult& result) {
+  if (!result) {
+    switch (result.os_error) {
+      case ENOENT:
+        return "Nie uruchomiono blat: brak programu";
+      case EACCES:
+        return "Nie uruchomiono blat: brak uprawnien";
+      default:
+        return "Nie uruchomiono blat: blad " + std::to_string(result.os_error);
+    }
+  }
+  if (result.exit_status != 0) return "Poczta nie wyslana: blat zwrocil " + std::to_string(result.exit_status);
+  return {};
 }
 
 ProcessRequest mail_request(std::string_view address, std::string_view server, std::string_view pdf_path,

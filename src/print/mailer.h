@@ -20,6 +20,12 @@ inline constexpr const char* kMailTextFile = "text.txt";
 // alias firma); "" when neither has one.
 std::string mail_server();
 
+// What went wrong with the mailer's run, as a message for the user; "" when
+// it started and ended with exit code 0. A mailer that could not be started
+// says why: not on the PATH (nor in the working directory), not executable,
+// or the system's error number.
+std::string mail_trouble(const ProcessResult& result);
+
 // The mailer's run: `blat` from the working directory when it is there,
 // else from the PATH, started in the working directory. `address` and
 // `server` are cut of surrounding blanks; `pdf_path` is the PDF file's name.

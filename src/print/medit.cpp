@@ -94,6 +94,11 @@ MeditRun& medit_run() {
 }
 
 bool MEDIT(const std::string& file) {
+  const std::string stored = file_system().exists(file) ? read_whole(file) : std::string();
+  return MEDIT(file, charset_of_start(stored));
+}
+
+bool MEDIT(const std::string& file, PrintFileCharset charset) {
   Console& con = console();
   MeditRun& run = medit_run();
   run = MeditRun{};
@@ -103,7 +108,7 @@ bool MEDIT(const std::string& file) {
   con.set_colour("");
   const SavedRegion screen = con.save(0, 0, 24, 79);
   const std::string stored = read_whole(file);
-  run.charset = charset_of_start(stored);
+  run.charset = charset;
   run.CTXT = to_cp852(run.charset, stored);
   draw_frame(con);
 

@@ -33,6 +33,9 @@ MeditRun& medit_run();
 
 // Edits `file` (created holding CR LF and 0x1A when missing). True.
 bool MEDIT(const std::string& file);
+// The same for a file whose character set is known (a copy the viewer made
+// of a file it opened): the set is not read from the file's first line.
+bool MEDIT(const std::string& file, PrintFileCharset charset);
 // The editor's hook: 0 to act on the key as usual, 23 to save and leave.
 int MEMOFUNC(int mode, int line, int column);
 

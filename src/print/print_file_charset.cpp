@@ -65,7 +65,13 @@ PrintFileCharset print_file_charset(File& file) {
 }
 
 std::unique_ptr<File> as_cp852(std::unique_ptr<File> file) {
-  if (!file || print_file_charset(*file) == PrintFileCharset::Cp852) return file;
+  if (!file) return file;
+  const PrintFileCharset charset = print_file_charset(*file);
+  return as_cp852(std::move(file), charset);
+}
+
+std::unique_ptr<File> as_cp852(std::unique_ptr<File> file, PrintFileCharset charset) {
+  if (!file || charset == PrintFileCharset::Cp852) return file;
   return std::make_unique<Cp852View>(std::move(file));
 }
 

@@ -14,18 +14,31 @@ struct ProcessRequest {
   std::filesystem::path working_directory;  // empty: the program's own
 };
 
+// How a run went: whether the program could be started at all (and when
+// not, the system's error code telling why, such as ENOENT for a program
+// that is not on the PATH), and the exit status it ended with.
+struct ProcessResult {
+  bool started = false;
+  int os_error = 0;     // why it was not started
+  int exit_status = 0;  // its exit code; 128 + the signal when a signal ended it
+  ProcessResult(bool was_started, int error = 0, int status = 0)  // NOLINT: a bare bool is a result
+      : started(was_started), os_error(error), exit_status(status) {}
+  explicit operator bool() const { return started; }
+};
+
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
-  // Runs the program to its end, its standard output thrown away; false
-  // when it could not be started. Its exit status is not looked at.
-  virtual bool run(const ProcessRequest& request) = 0;
+  // Runs the program to its end, its standard output thrown away.
+  virtual ProcessResult run(const ProcessRequest& request) = 0;
 };
 
-// fork and exec; the child's standard output goes to /dev/null.
+// fork and exec; the child's standard output goes to /dev/null. A failed
+// exec is told apart from a program that exits with 127 through a pipe
+// closed on exec, which carries the child's errno back.
 class PosixProcessRunner final : public ProcessRunner {
  public:
-  bool run(const ProcessRequest& request) override;
+  ProcessResult run(const ProcessRequest& request) override;
 };
 
 // The runner of the run (a PosixProcessRunner unless one is installed).

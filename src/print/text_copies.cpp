@@ -74,8 +74,9 @@ bool TWORZ_TXT(std::string_view text, std::string_view file, FileSystem& fs) {
   return out->write_at(0, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
 }
 
-bool COPY_TXT(std::string_view source, std::string_view target, int blank_lines, FileSystem& fs) {
-  const std::unique_ptr<File> in = fs.open(source, OpenMode::Read);
+bool COPY_TXT(std::string_view source, std::string_view target, int blank_lines, PrintFileCharset source_charset,
+              FileSystem& fs) {
+  const std::unique_ptr<File> in = as_cp852(fs.open(source, OpenMode::Read), source_charset);
   if (!in) return false;
   ReportRedirection to_target(target, fs);
   if (!to_target.opened()) return false;
@@ -93,8 +94,8 @@ bool COPY_TXT(std::string_view source, std::string_view target, int blank_lines,
 }
 
 bool COPY_TXT(std::string_view source, std::string_view target, std::string_view from_text,
-              std::string_view to_text, FileSystem& fs) {
-  const std::unique_ptr<File> in = fs.open(source, OpenMode::Read);
+              std::string_view to_text, PrintFileCharset source_charset, FileSystem& fs) {
+  const std::unique_ptr<File> in = as_cp852(fs.open(source, OpenMode::Read), source_charset);
   if (!in) return false;
   ReportRedirection to_target(target, fs);
   if (!to_target.opened()) return false;

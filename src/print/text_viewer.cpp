@@ -2,6 +2,7 @@
 
 #include "print/blank_trim.h"
 #include "print/print_file_charset.h"
+#include "storage/share_mode.h"
 #include "print/rewind.h"
 #include "print/view_line_reader.h"
 #include "print/viewer_actions.h"
@@ -30,8 +31,14 @@ TextViewer::TextViewer(std::string file, Console& con, FileSystem& fs)
 TextViewer::~TextViewer() = default;
 
 bool TextViewer::open() {
-  HANDLE = as_cp852(fs_.open(PLIK_TEKSTOWY, OpenMode::Read));
-  if (!HANDLE) return false;
+  std::unique_ptr<File> file = fs_.open(PLIK_TEKSTOWY, OpenMode::Read);
+  if (!file) return false;
+  // Held shared while it is shown: another station cannot erase it and put
+  // its own file under the name meanwhile (a conflict, someone writing it
+  // right now, still lets it be shown).
+  take_share_mode(*file, false);
+  charset_ = print_file_charset(*file);
+  HANDLE = as_cp852(std::move(file), charset_);
   text_eof_ = HANDLE->size().value_or(0);
   position_ = 0;
   tex1_.fill(0);
@@ -194,10 +201,10 @@ bool TextViewer::act(int key) {
       if (print_whole(PLIK_TEKSTOWY)) show_from_top_with_repaint();
       return true;
     case key::AltF(5):
-      if (print_part(con_, PLIK_TEKSTOWY)) show_from_top_with_repaint();
+      if (print_part(con_, PLIK_TEKSTOWY, charset_)) show_from_top_with_repaint();
       return true;
     case key::CtrlF(5):
-      if (print_after_blank_lines(con_, PLIK_TEKSTOWY)) show_from_top_with_repaint();
+      if (print_after_blank_lines(con_, PLIK_TEKSTOWY, charset_)) show_from_top_with_repaint();
       return true;
     case key::kAltK:
       if (viewer_services().kalk) viewer_services().kalk();
@@ -209,7 +216,7 @@ bool TextViewer::act(int key) {
       mail_file(con_, PLIK_TEKSTOWY, fs_);
       return true;
     case key::kAltW:
-      copy_and_edit(PLIK_TEKSTOWY, fs_);
+      copy_and_edit(PLIK_TEKSTOWY, charset_, fs_);
       return true;
     case key::kAltT:
       copy_to_text(con_, PLIK_TEKSTOWY, PLIK_WYN, fs_);

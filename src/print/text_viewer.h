@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "print/print_file_charset.h"
 #include "screen/console.h"
 #include "storage/file_system.h"
 
@@ -57,6 +58,8 @@ class TextViewer {
   Console& con_;
   FileSystem& fs_;
   std::unique_ptr<File> HANDLE;
+  // Decided once, when the file is opened; every copy made from it gets it.
+  PrintFileCharset charset_ = PrintFileCharset::Cp852;
   std::uint64_t text_eof_ = 0;
   std::uint64_t position_ = 0;
   std::array<std::uint64_t, WYSOKOSC_OKNA + 1> tex1_{};  // [0] unused

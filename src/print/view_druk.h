@@ -10,7 +10,11 @@
 // Around it: the rectangle of the message windows is saved and restored,
 // "PRACUJESZ NA KOPII" is shown while KOPIA.TXT exists, a print file
 // another process holds is replaced by the name with 51 to 99 in place of
-// the station number, the line AAA.111 asks for comes first, "Brak pliku "
+// the station number (the file VIEW_DRUK writes is held from its first
+// line until the viewer and the PDF are done, so a second station that
+// writes the same name in the meantime gets the next one), the line
+// AAA.111 asks for comes first (except in an
+// XML file, which must begin with its prolog), "Brak pliku "
 // is shown when there is no file to show, and a PDF request left by Alt+P
 // is answered once the viewer has closed (while the PDF routine is not
 // there, the request file stays).

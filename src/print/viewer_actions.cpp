@@ -22,6 +22,7 @@ constexpr const char* kNoName = "Nie kopiuje (nie podano pliku)";
 constexpr const char* kNoEnter = "Nie kopiuje (brak Enter)";
 constexpr const char* kCopied = "Skopiowano do ";
 constexpr int kCopiedSeconds = 10;
+constexpr const char* kMailNotSetUp = "Poczta nie ustawiona: ";
 
 long station_number() {
   const PublicVariables& vars = publics();
@@ -77,27 +78,27 @@ bool print_whole(const std::string& file) {
   return true;
 }
 
-bool print_part(Console& con, const std::string& file) {
+bool print_part(Console& con, const std::string& file, PrintFileCharset charset) {
   ViewerServices& services = viewer_services();
   if (!services.printing()) return false;
   const std::optional<PartToPrint> part = ask_part_to_print(con);
   if (!part || (part->from_text.empty() && part->to_text.empty())) return false;
   if (services.drukowac()) {
     const std::string copy = prepared_copy_name(file);
-    COPY_TXT(file, copy, part->from_text, part->to_text);
+    COPY_TXT(file, copy, part->from_text, part->to_text, charset);
     services.file_to_printer(copy);
   }
   return true;
 }
 
-bool print_after_blank_lines(Console& con, const std::string& file) {
+bool print_after_blank_lines(Console& con, const std::string& file, PrintFileCharset charset) {
   ViewerServices& services = viewer_services();
   if (!services.printing()) return false;
   const std::optional<int> blank_lines = ask_blank_lines(con);
   if (!blank_lines) return false;
   if (services.drukowac()) {
     const std::string copy = prepared_copy_name(file);
-    COPY_TXT(file, copy, *blank_lines);
+    COPY_TXT(file, copy, *blank_lines, charset);
     services.file_to_printer(copy);
   }
   return true;
@@ -115,7 +116,7 @@ void copy_to_text(Console& con, const std::string& file, std::string& remembered
   flush_all_tables();
 }
 
-void copy_and_edit(const std::string& file, FileSystem& fs) {
+void copy_and_edit(const std::string& file, PrintFileCharset charset, FileSystem& fs) {
   ViewerServices& services = viewer_services();
   if (!services.medit) return;
   const PublicVariables& vars = publics();
@@ -124,7 +125,7 @@ void copy_and_edit(const std::string& file, FileSystem& fs) {
   if (trim_blanks(name).empty()) {
     say_not_copied(console(), true);
   } else {
-    services.medit(copy_into_text_directory(file, name, fs));
+    services.medit(copy_into_text_directory(file, name, fs), charset);
   }
   flush_all_tables();
 }
@@ -156,7 +157,14 @@ void request_pdf(Console& con, const std::string& file, FileSystem& fs) {
 
 void mail_file(Console& con, const std::string& file, FileSystem& fs) {
   const std::string server = mail_server();
-  if (!FILE_X("BLAT.EXE", fs) || server.empty()) return;
+  if (!FILE_X("BLAT.EXE", fs)) {
+    OKNO_(kMailNotSetUp + std::string("brak BLAT.EXE"), con);
+    return;
+  }
+  if (server.empty()) {
+    OKNO_(kMailNotSetUp + std::string("brak SMTP"), con);
+    return;
+  }
   const MailForm form = ask_mail(con, contractor_address());
   const std::string address = trim_blanks(form.address);
   ViewerServices& services = viewer_services();
@@ -165,7 +173,10 @@ void mail_file(Console& con, const std::string& file, FileSystem& fs) {
     const std::string pdf = services.make_pdf(file);
     if (!pdf.empty()) {
       TWORZ_TXT(trim_right(form.text), kMailTextFile, fs);
-      process_runner().run(mail_request(address, server, pdf, fs));
+      const ProcessResult sent = process_runner().run(mail_request(address, server, pdf, fs));
+      // The viewer closes next: a mail that did not go says so first, and
+      // stays until a key, so that it is read.
+      if (const std::string trouble = mail_trouble(sent); !trouble.empty()) OKNO_(trouble, 0, con);
     }
   }
   con.push_key(key::kEsc);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "print/print_file_charset.h"
+
 namespace intra {
 
 struct ViewerServices {
@@ -17,8 +19,8 @@ struct ViewerServices {
   std::function<void(const std::string& file)> file_to_printer;
   // Makes a PDF file of a print file; its path, "" when none was made.
   std::function<std::string(const std::string& file)> make_pdf;
-  // MEDIT: edits a text file.
-  std::function<void(const std::string& file)> medit;
+  // MEDIT: edits a text file whose character set is known.
+  std::function<void(const std::string& file, PrintFileCharset charset)> medit;
   // KALK: the calculator.
   std::function<void()> kalk;
   // Alt+X: the export of what is shown, given by the routine that opened

@@ -105,6 +105,7 @@ std::vector<std::string> alert_lines(std::string_view message, std::size_t width
 }
 
 int alert(std::string_view message, const std::vector<std::string>& choices, Console& con) {
+  con.note_message(message);
   const Layout l = lay_out(message, choices);
   const SavedRegion under = con.save(l.top, l.left, l.bottom, l.right);
   const bool cursor_was_visible = con.cursor_visible();

@@ -91,6 +91,14 @@ class Console {
 
   // Shows the screen on the terminal now.
   void refresh();
+
+  // --- the last message
+  // The text of the last message window or message box shown. Restoring
+  // the terminal at the end of a run wipes the screen, so the entry prints
+  // this text afterwards when the run ends in a failure: the reason stays
+  // readable. Empty until a message is shown.
+  void note_message(std::string_view text) { last_message_ = std::string(text); }
+  const std::string& last_message() const { return last_message_; }
   ScreenBuffer& screen() { return screen_; }
   const ScreenBuffer& screen() const { return screen_; }
   Clock& clock() { return clock_; }
@@ -109,6 +117,7 @@ class Console {
   std::uint64_t presented_version_ = ~0ULL;
   std::map<int, std::function<void()>> hot_keys_;
   std::map<int, bool> hot_key_running_;
+  std::string last_message_;
 };
 
 // The console of the run. The entry routine installs the real one; tests

@@ -67,15 +67,20 @@ ScreenUnderMessage::~ScreenUnderMessage() {
   con_.set_pos(row_, col_);
 }
 
-bool OKNO_(std::string_view text, Console& con) { return show_for(con, text, kMessageFrame, kMessageText, 1); }
+bool OKNO_(std::string_view text, Console& con) {
+  con.note_message(text);
+  return show_for(con, text, kMessageFrame, kMessageText, 1);
+}
 
 bool OKNO_(std::string_view text, double seconds, Console& con) {
+  con.note_message(text);
   const bool red = seconds != 1;
   const Attribute text_attr = !red ? kMessageText : seconds == 0 ? kUntilKeyText : kRedText;
   return show_for(con, text, red ? kRedFrame : kMessageFrame, text_attr, seconds);
 }
 
 bool OKNO_(std::string_view text, std::string_view /*standing*/, Console& con) {
+  con.note_message(text);
   draw_message_window(con, text, kMessageFrame, kMessageText);
   // A progress note is followed by work that does not wait, so it is shown now.
   con.refresh();

@@ -38,7 +38,7 @@ void guard_one_copy() {
   if (existed) {
     if (!NET_USE(kGuardTable, "program", true, 1)) {
       OKNO_("Program juz otwarty na pasku", 5);
-      throw QuitProgram{0};
+      throw QuitProgram{1};
     }
     stamp_start();
     return;

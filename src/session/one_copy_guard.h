@@ -8,7 +8,7 @@
 // C 8; CZAS_OUT is never written here).
 //
 // A second copy finds the table busy, shows "Program juz otwarty na pasku"
-// for 5 seconds and ends (QuitProgram, exit code 0). When the table is
+// for 5 seconds and ends (QuitProgram, exit code 1: a failure). When the table is
 // created here and still cannot be opened, "Co jest grane ?" is shown for
 // 5 seconds and the start goes on without the guard.
 namespace intra {

@@ -1,8 +1,11 @@
 #include "storage/dos_path.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
+
+#include "runtime/cp852.h"
 
 namespace intra {
 namespace fs = std::filesystem;
@@ -26,7 +29,64 @@ std::vector<std::string> split_components(std::string_view path) {
   return parts;
 }
 
+bool plain_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Well-formed UTF-8 (shortest forms, no surrogates, up to U+10FFFF).
+bool valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+// The form two names are compared in: program text with the letters, the
+// Polish ones too, in capitals.
+std::string comparable(std::string_view program_text) {
+  std::string out(program_text);
+  for (char& c : out) c = upper_case_852(c);
+  return out;
+}
+
 }  // namespace
+
+std::string disk_name_of(std::string_view program_name) {
+  if (plain_ascii(program_name)) return std::string(program_name);
+  return cp852_to_utf8(program_name);
+}
+
+std::string program_name_of(std::string_view disk_name) {
+  if (plain_ascii(disk_name) || !valid_utf8(disk_name)) return std::string(disk_name);
+  return utf8_to_cp852(disk_name);
+}
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -89,12 +149,18 @@ DosPathMapper::DosPathMapper(fs::path working_directory, DriveMap drives)
 std::string DosPathMapper::find_entry(const fs::path& directory, const std::string& name) {
   std::error_code ec;
   if (fs::exists(directory / name, ec)) return name;
+  const std::string on_disk = disk_name_of(name);
+  if (on_disk != name && fs::exists(directory / on_disk, ec)) return on_disk;
+  const bool ascii = plain_ascii(name);
+  const std::string wanted = ascii ? std::string() : comparable(name);
   std::string best;
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (same_name(entry, name) && (best.empty() || entry < best)) best = entry;
+    const bool match = ascii ? same_name(entry, name)
+                             : entry.size() >= name.size() && comparable(program_name_of(entry)) == wanted;
+    if (match && (best.empty() || entry < best)) best = entry;
   }
-  return best.empty() ? name : best;
+  return best.empty() ? on_disk : best;
 }
 
 fs::path DosPathMapper::map(std::string_view dos_path) const {
@@ -125,7 +191,7 @@ fs::path DosPathMapper::map(std::string_view dos_path) const {
       result /= found;
       exists_so_far = fs::exists(result, ec);
     } else {
-      result /= part;
+      result /= disk_name_of(part);
     }
   }
   return result;

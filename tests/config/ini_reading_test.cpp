@@ -26,9 +26,30 @@ TEST_F(IniReadingTest, ALastLineWithoutCrLfIsNotSeen) {
   const TINIFILE ini = read("[System]\r\nPrinterName=HP\r\nPrinterType=WIN32");
   EXPECT_EQ(ini.ReadString("System", "PrinterName", ""), "HP");
   EXPECT_EQ(ini.ReadString("System", "PrinterType", "none"), "none");
-  // A CR alone ends a line; LF bytes are dropped wherever they stand.
-  const TINIFILE cr_only = read("[Sys\ntem]\rKey=v\na\nl\r");
+  // A CR alone ends a line too.
+  const TINIFILE cr_only = read("[System]\rKey=val\r");
   EXPECT_EQ(cr_only.ReadString("System", "Key", ""), "val");
+}
+
+TEST_F(IniReadingTest, LinesEndingInLfAloneAreReadLikeCrLfLines) {
+  // vat.ini as an editor on Linux saves it: the printer must be found, not
+  // silently replaced by the LPT1 default.
+  const TINIFILE lf = read("; printers\n[System]\nPrinterName=Biuro\nPrinterType=WIN32\n\n[KASA1]\nPrinterName=LPT2\n");
+  EXPECT_EQ(lf.ReadString("System", "PrinterName", ""), "Biuro");
+  EXPECT_EQ(lf.ReadString("System", "PrinterType", ""), "WIN32");
+  EXPECT_EQ(lf.ReadString("KASA1", "PrinterName", ""), "LPT2");
+  EXPECT_EQ(lf.ReadSection("System"), (std::vector<std::string>{"PrinterName", "PrinterType"}));
+  // Mixed line ends in one file, and an LF-ended last line is read.
+  const TINIFILE mixed = read("[S]\r\nA=1\nB=2\rC=3\r\nD=4\n");
+  EXPECT_EQ(mixed.ReadSection("S"), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(mixed.ReadString("S", "D", ""), "4");
+  // Written back, every line ends in CR LF again.
+  TINIFILE rewritten = read("[S]\nA=1\n");
+  rewritten.WriteString("S", "B", "2");
+  EXPECT_TRUE(rewritten.UpdateFile());
+  EXPECT_EQ(bytes("vat.ini"), "[S]\r\nA=1\r\nB=2\r\n\r\n");
+  // Still not read: a last line with no line end at all.
+  EXPECT_EQ(read("[S]\nA=1\nB=2").ReadString("S", "B", "none"), "none");
 }
 
 TEST_F(IniReadingTest, SectionNamesEndAtTheFirstClosingBracketOrTheLineEnd) {

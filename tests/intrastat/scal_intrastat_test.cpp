@@ -95,7 +95,7 @@ TEST_F(ScalIntrastatTest, APositionMergedWithoutItsVatIdIsReported) {
 
 TEST_F(ScalIntrastatTest, AMissingOtherTableIsNamedAndNothingChanges) {
   answer_directory("brak");
-  EXPECT_TRUE(SCAL_INTRASTAT());
+  EXPECT_FALSE(SCAL_INTRASTAT());  // a merge that could not happen is no success
   EXPECT_NE(screen_row(17).find("Brak brak\\intra\\euro_01.dbf"), std::string::npos);
   EXPECT_FALSE(FILE_X("intr_W03.xml", files));
   EXPECT_EQ(column("WARTOSC"), (Column{"150", "40"}));

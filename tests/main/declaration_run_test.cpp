@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -77,6 +78,30 @@ TEST_F(DeclarationRunTest, FromTheFormToTheDispatchDeclarationInTheViewerAndOut)
 TEST_F(DeclarationRunTest, EscOnTheFormEndsTheRunWithoutAFile) {
   press({key::kEsc});
   EXPECT_EQ(run_program(std::nullopt), 0);
+  EXPECT_FALSE(files.exists("intr_P12.xml"));
+  EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
+}
+
+// A run that could not do what was asked ends with exit code 1, and its
+// last message is kept for the terminal once it is restored.
+TEST_F(DeclarationRunTest, AMergeThatCouldNotHappenEndsAsAFailureWithItsMessage) {
+  std::ofstream(files.resolve("SCALAJ.TXT")) << "";
+  press({key::kPgDn});  // the form as proposed
+  typed += milliseconds(600);
+  press({key::kEsc});   // leaves the viewer
+  press({'T'});         // merge: yes
+  type("brak");         // a directory without another installation
+  EXPECT_EQ(run_program(std::nullopt), 1);
+  EXPECT_EQ(con.last_message(), "Brak brak\\intra\\euro_01.dbf");
+  EXPECT_TRUE(files.exists("intr_P12.xml"));  // the first file stays
+  EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
+}
+
+TEST_F(DeclarationRunTest, AFailedCollectionEndsAsAFailureWithItsMessage) {
+  ASSERT_TRUE(files.remove("intra\\kody_cn.dbf"));
+  press({key::kPgDn});
+  EXPECT_EQ(run_program(std::nullopt), 1);
+  EXPECT_EQ(con.last_message(), "Brak pliku intra\\kody_cn.dbf");
   EXPECT_FALSE(files.exists("intr_P12.xml"));
   EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
 }

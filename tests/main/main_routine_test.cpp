@@ -187,7 +187,8 @@ TEST_F(MainFixture, StationIsTakenAndFreedOrTheRunEndsWithoutOne) {
   TableError error;
   auto other = Table::open(files, "firma", OpenOptions{false, false}, error);
   ASSERT_TRUE(other) << error.message();
-  EXPECT_EQ(run(std::nullopt), 0);
+  EXPECT_EQ(run(std::nullopt), 1);  // a failure, with its reason kept for the end
+  EXPECT_EQ(screen.con.last_message(), "2.Mam problemy z wejsciem");
   EXPECT_EQ(publics().number("STACJA"), 0);
   EXPECT_FALSE(files.exists("parametr.txt"));
   EXPECT_NE(publics().text("PLIK"), "rob\\wydruk00.prn");  // step 8 never ran

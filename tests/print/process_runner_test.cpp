@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "storage/temp_directory.h"
 
@@ -19,9 +21,22 @@ TEST(PosixProcessRunner, PassesEachArgumentAsItIsWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "x"));
 }
 
-TEST(PosixProcessRunner, AProgramThatIsNotThereIsReported) {
+TEST(PosixProcessRunner, AProgramThatIsNotThereIsReportedWithTheReason) {
   PosixProcessRunner runner;
-  EXPECT_FALSE(runner.run({"no-such-mailer-here", {}, {}}));
+  const ProcessResult missing = runner.run({"no-such-mailer-here", {}, {}});
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.os_error, ENOENT);
+  // A program that runs and ends with 127 itself was started.
+  const ProcessResult ran = runner.run({"sh", {"-c", "exit 127"}, {}});
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(ran.exit_status, 127);
+  EXPECT_EQ(runner.run({"sh", {"-c", "exit 3"}, {}}).exit_status, 3);
+  testing::TempDirectory tmp;
+  const std::filesystem::path not_executable = tmp.path() / "blat";
+  std::ofstream(not_executable) << "#!/bin/sh\n";
+  const ProcessResult refused = runner.run({not_executable.string(), {}, {}});
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.os_error, EACCES);
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ namespace intra::testing {
 
 struct RecordingRunner : ProcessRunner {
   std::vector<ProcessRequest> runs;
-  bool run(const ProcessRequest& request) override {
+  ProcessResult result{true};  // what the run answers
+  ProcessResult run(const ProcessRequest& request) override {
     runs.push_back(request);
-    return true;
+    return result;
   }
 };
 

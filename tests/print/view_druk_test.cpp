@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "runtime/public_variables.h"
+#include "print/print_file_name.h"
 #include "print/printer_output.h"
 #include "print/report_routines.h"
 #include "print/viewer_services.h"
@@ -75,6 +79,51 @@ TEST_F(ViewDrukTest, AnEmptyReportNameShowsTheFileWithoutWritingIt) {
   EXPECT_EQ(top_rows[0].substr(0, 10), "Istniejacy");
 }
 
+// Two stations declaring the same type and month: the second one writes
+// while the first one's viewer is open. It is another process, with its
+// own opens, as a station on another computer.
+TEST_F(ViewDrukTest, AFileInItsViewerIsHeldSoASecondStationWritesUnderAnotherName) {
+  std::vector<std::string> printed;
+  viewer_services().drukowac = [] { return true; };
+  viewer_services().file_to_printer = [&](const std::string& file) { printed.push_back(bytes(file)); };
+  std::string second_station_name;
+  int second_station_status = -1;
+  clock.at(milliseconds(150), [&] {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);  // never hangs
+      PosixFileSystem station2{disk.mapper()};
+      const std::string name = free_print_file_name("intr_P12.xml", station2);
+      auto out = station2.open(name, OpenMode::CreateTruncate);
+      const bool written = out && out->write_at(0, "stacja 2\r\n", 10) == 10;
+      [[maybe_unused]] const ssize_t sent = write(report[1], name.data(), name.size());
+      _exit(written ? 0 : 1);
+    }
+    close(report[1]);
+    char buffer[64] = {};
+    const ssize_t got = read(report[0], buffer, sizeof buffer);
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    second_station_name.assign(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    second_station_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  });
+  at(200, {key::F(5)});
+  at(300, {key::kEsc});
+  VIEW_DRUK("Test_Raport", "intr_P12.xml");
+  EXPECT_EQ(second_station_status, 0);
+  EXPECT_EQ(second_station_name, "intr_P51.xml");
+  EXPECT_EQ(bytes("intr_P12.xml"), "\r\nRaport\r\n");  // this station's file, whole
+  EXPECT_EQ(bytes("intr_P51.xml"), "stacja 2\r\n");
+  EXPECT_EQ(printed, std::vector<std::string>{"\r\nRaport\r\n"});
+
+  // Once the viewer is closed the name is free again.
+  EXPECT_EQ(free_print_file_name("intr_P12.xml", files), "intr_P12.xml");
+}
+
 TEST_F(ViewDrukTest, NoFileToShow) {
   look_at_message(500);
   VIEW_DRUK("", "rob\\brak.prn");
@@ -104,6 +153,13 @@ TEST_F(ViewDrukTest, TheDiagnosticLineComesFirstWhileAaa111Exists) {
   at(100, {key::kEsc});
   VIEW_DRUK("Test_Raport", "wydruk01.prn");
   EXPECT_EQ(bytes("wydruk01.prn"), "Test_Raport\r\n\r\nRaport\r\n");
+  // Never into an XML file: it must begin with its prolog.
+  at(100, {key::kEsc});
+  VIEW_DRUK("Test_Raport", "intr_P12.xml");
+  EXPECT_EQ(bytes("intr_P12.xml"), "\r\nRaport\r\n");
+  at(100, {key::kEsc});
+  VIEW_DRUK("Test_Raport", "INTR_W01.XML");
+  EXPECT_EQ(bytes("INTR_W01.XML"), "\r\nRaport\r\n");
 }
 
 TEST_F(ViewDrukTest, WorkingOnACopy) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,9 +25,10 @@ const std::string kCodes = "\x1b" "3 \x1b!\x05";
 
 struct RecordingRunner : ProcessRunner {
   std::vector<ProcessRequest> runs;
-  bool run(const ProcessRequest& request) override {
+  ProcessResult result{true};  // what the run answers
+  ProcessResult run(const ProcessRequest& request) override {
     runs.push_back(request);
-    return true;
+    return result;
   }
 };
 
@@ -175,6 +177,49 @@ TEST_F(DialogTest, AltF5BetweenTwoTextsAndNotWhenThePrinterIsNotReady) {
   EXPECT_EQ(printed[0], kCodes + "Naglowek\r\nPozycja 1\r\n\r\n");
 }
 
+// The IST declaration is ISO-8859-2, as its prolog says; "Łódź" is A3 F3 64
+// BC there and 9D A2 64 AB in code page 852, the print files' own set.
+const std::string kIsoDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
+                                    "<IST Email=\"a@b.pl\">\r\n"
+                                    "   <Deklaracja Miejscowosc=\"\xA3\xF3\x64\xBC\">\r\n"
+                                    "</IST>\r\n";
+const std::string kLodzIn852 = "\x9D\xA2\x64\xAB";
+
+TEST_F(DialogTest, PreparedCopiesOfAnIsoFileCarryItsLettersInCodePage852) {
+  // The copies begin with printer codes, so their first line no longer
+  // shows the prolog: the set decided when the viewer opened the file
+  // travels with them.
+  write_bytes("wydruk01.prn", kIsoDeclaration);
+  wire_printing();
+  at(100, {key::AltF(5)});
+  text_at(200, "<deklaracja");
+  at(300, {key::kEnter});
+  at(400, {key::kEnter});
+  at(500, {key::CtrlF(5)});
+  at(600, {key::kEnter});  // no blank lines
+  at(700, {key::kEsc});
+  run_viewer();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0], kCodes + "   <Deklaracja Miejscowosc=\"" + kLodzIn852 + "\">\r\n</IST>\r\n\r\n");
+  EXPECT_EQ(printed[1].substr(0, kCodes.size()) , kCodes);
+  EXPECT_NE(printed[1].find("Miejscowosc=\"" + kLodzIn852 + "\""), std::string::npos);
+  EXPECT_EQ(printed[1].find("\xA3"), std::string::npos);
+  // The file itself keeps its bytes.
+  EXPECT_EQ(bytes("wydruk01.prn"), kIsoDeclaration);
+}
+
+TEST_F(DialogTest, AltWEditsTheCopyInTheFilesOwnSet) {
+  write_bytes("wydruk01.prn", kIsoDeclaration);
+  publics().set("PLIK", Value("rob\\wydruk01.prn"));
+  std::vector<PrintFileCharset> sets;
+  viewer_services().medit = [&](const std::string&, PrintFileCharset charset) { sets.push_back(charset); };
+  at(100, {key::kAltW});
+  at(200, {key::kEsc});
+  run_viewer();
+  EXPECT_EQ(sets, std::vector<PrintFileCharset>{PrintFileCharset::Iso88592});
+  EXPECT_EQ(bytes("TXT\\wydruk01.TXT"), kIsoDeclaration);
+}
+
 TEST_F(DialogTest, AltF5LeftByEscPrintsNothing) {
   wire_printing();
   at(100, {key::AltF(5)});
@@ -260,17 +305,58 @@ TEST_F(MailTest, AnAddressWithoutAtSendsNothingButClosesTheViewer) {
   EXPECT_TRUE(pdf_made.empty());
 }
 
-TEST_F(MailTest, IgnoredWithoutTheMailerOrAServer) {
+TEST_F(MailTest, WithoutTheMailerOrAServerItSaysWhichIsMissing) {
   files.remove("BLAT.EXE");
   at(100, {key::kAltE});
-  at(200, {key::kEsc});
+  look_at_message(500);
+  at(1500, {key::kEsc});  // the viewer stays after the message
+  clock.at(milliseconds(1550), [this] {
+    write_bytes("BLAT.EXE", "");
+    publics().set("M_SMTP", Value("   "));
+  });
+  at(1600, {key::kAltE});
+  look_at_message(2000);
+  at(3000, {key::kEsc});
   run_viewer();
-  write_bytes("BLAT.EXE", "");
-  publics().set("M_SMTP", Value("   "));
-  at(300, {key::kAltE});
-  at(400, {key::kEsc});
   run_viewer();
   EXPECT_TRUE(runner.runs.empty());
+  EXPECT_TRUE(pdf_made.empty());
+  EXPECT_TRUE(message_shown(500, "Poczta nie ustawiona: brak BLAT.EXE")) << message_rows[500];
+  EXPECT_TRUE(message_shown(2000, "Poczta nie ustawiona: brak SMTP")) << message_rows[2000];
+}
+
+TEST_F(MailTest, AMailerThatCannotBeStartedOrFailsIsReportedBeforeTheViewerCloses) {
+  // The real runner, with a PATH that holds no mailer.
+  set_process_runner(nullptr);
+  const char* path = std::getenv("PATH");
+  const std::string saved_path = path ? path : "";
+  setenv("PATH", files.resolve("rob").string().c_str(), 1);
+  at(100, {key::kAltE});
+  text_at(200, "biuro@example.pl");
+  at(300, {key::kEnter});
+  at(400, {key::kEnter});
+  look_at_message(5000);
+  at(60000, {'x'});  // the message waits for a key
+  look_at_message(60500);
+  // A mailer that ran but failed says so too.
+  clock.at(milliseconds(60550), [this, saved_path] {
+    setenv("PATH", saved_path.c_str(), 1);
+    set_process_runner(&runner);
+    runner.result = ProcessResult(true, 0, 1);
+  });
+  at(60600, {key::kAltE});
+  text_at(60700, "biuro@example.pl");
+  at(60800, {key::kEnter});
+  at(60900, {key::kEnter});
+  look_at_message(65000);
+  at(70000, {'x'});
+  run_viewer();
+  run_viewer();
+  setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(pdf_made, (std::vector<std::string>{"wydruk01.prn", "wydruk01.prn"}));
+  EXPECT_TRUE(message_shown(5000, "Nie uruchomiono blat: brak programu")) << message_rows[5000];
+  EXPECT_FALSE(message_shown(60500, "blat")) << message_rows[60500];
+  EXPECT_TRUE(message_shown(65000, "Poczta nie wyslana: blat zwrocil 1")) << message_rows[65000];
 }
 
 TEST_F(DialogTest, AltBCopiesTheCurrentTableAndKeepsItsRecord) {
@@ -326,7 +412,7 @@ TEST_F(DialogTest, AltWCopiesUnderThePrintFilesOwnNameAndEditsTheCopy) {
   at(200, {key::kEsc});
   run_viewer();  // no editor yet: nothing happens
   EXPECT_FALSE(files.exists("TXT"));
-  viewer_services().medit = [&](const std::string& file) { edited.push_back(file); };
+  viewer_services().medit = [&](const std::string& file, PrintFileCharset) { edited.push_back(file); };
   at(300, {key::kAltW});
   at(400, {key::kEsc});
   run_viewer();

@@ -89,6 +89,45 @@ TEST_F(MapperFixture, FileSystemOperationsTakeDosNames) {
   EXPECT_NE(files.last_error(), 0);
 }
 
+// Polish letters in the program's names are code page 852 bytes: "ŁÓDŹ"
+// is 9D E0 44 8D, "łódź" 88 A2 64 AB.
+constexpr const char* kLodzUpper852 = "\x9D\xE0\x44\x8D";
+constexpr const char* kLodzLower852 = "\x88\xA2\x64\xAB";
+
+TEST_F(MapperFixture, NewNamesWithPolishLettersGoToDiskInUtf8) {
+  PosixFileSystem files{mapper};
+  const std::string raport = std::string("TXT\\RAPORT_") + kLodzUpper852 + ".TXT";
+  ASSERT_TRUE(files.make_directory("TXT"));
+  ASSERT_TRUE(files.open(raport, OpenMode::CreateTruncate));
+  EXPECT_TRUE(fs::exists(db / "TXT" / "RAPORT_ŁÓDŹ.TXT"));
+  // Directories too, and every component after a missing one.
+  ASSERT_TRUE(files.make_directory(std::string("PDF\\") + kLodzLower852 + "\\" + kLodzUpper852));
+  EXPECT_TRUE(fs::is_directory(db / "PDF" / "łódź" / "ŁÓDŹ"));
+  EXPECT_EQ(mapper.map(std::string("nowy\\") + kLodzLower852 + ".txt"), db / "nowy" / "łódź.txt");
+}
+
+TEST_F(MapperFixture, LookupsFindEitherFormWhateverTheCaseOfThePolishLetters) {
+  touch(db / "TXT" / "łódź.txt");                              // UTF-8, as this program writes
+  touch(db / "OLD" / (std::string(kLodzUpper852) + ".TXT"));   // code page 852 bytes, from an old copy
+  struct Case {
+    std::string dos;
+    fs::path expected;
+  } cases[] = {
+      {std::string("txt\\") + kLodzLower852 + ".txt", db / "TXT" / "łódź.txt"},
+      {std::string("TXT\\") + kLodzUpper852 + ".TXT", db / "TXT" / "łódź.txt"},
+      {std::string("old\\") + kLodzUpper852 + ".txt", db / "OLD" / (std::string(kLodzUpper852) + ".TXT")},
+      {std::string("old\\") + kLodzLower852 + ".TXT", db / "OLD" / (std::string(kLodzUpper852) + ".TXT")},
+      // "LODZ" is another name: no letter matches without its accent.
+      {"txt\\lodz.txt", db / "TXT" / "lodz.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapper.map(c.dos), c.expected) << c.dos;
+  PosixFileSystem files{mapper};
+  EXPECT_TRUE(files.exists(std::string("Txt\\") + kLodzUpper852 + ".Txt"));
+  EXPECT_EQ(program_name_of("łódź.txt"), std::string(kLodzLower852) + ".txt");
+  EXPECT_EQ(program_name_of(std::string(kLodzUpper852)), kLodzUpper852);  // not UTF-8: as it is
+  EXPECT_EQ(disk_name_of("as.dbf"), "as.dbf");
+}
+
 TEST_F(MapperFixture, RangeLocksExcludeOtherOpensOfTheSameFile) {
   PosixFileSystem files{mapper};
   auto a = files.open("t.dbf", OpenMode::CreateTruncate);
