@@ -173,6 +173,7 @@ class Table {
   bool write_header();
   bool release_record_locks();
   bool sync_files();
+  std::optional<std::size_t> read_descriptor_area(std::string& area, std::string& problem);
   std::uint64_t record_offset(std::uint32_t n) const {
     return static_cast<std::uint64_t>(header_length_) + static_cast<std::uint64_t>(record_length_) * (n - 1);
   }
