@@ -727,6 +727,10 @@ bool Table::sync_files() {
     table_written_ = false;
   }
   if (memo_ && !memo_->sync(error_)) ok = false;
+  if (observer_ && !observer_->sync_to_disk()) {
+    error_ = observer_->failure();
+    ok = false;
+  }
   return ok;
 }
 

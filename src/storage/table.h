@@ -48,6 +48,9 @@ class RecordObserver {
   // Why the last call above returned false (an index that could not be
   // locked, read or written); the table reports it as its own error.
   virtual TableError failure() const { return TableError(); }
+  // The table is being forced to disk (commit, close): the observer forces
+  // what it wrote too, so a commit leaves the indexes as safe as the table.
+  virtual bool sync_to_disk() { return true; }
 };
 
 struct OpenOptions {
