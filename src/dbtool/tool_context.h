@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/file_system.h"
 #include "storage/table.h"
@@ -25,6 +26,10 @@ struct ToolContext {
   bool utf8 = false;      // CSV text is UTF-8 rather than code page 852
   bool deleted = false;   // export deleted records too
   long lines = 300;       // document lines of the demo database
+  // --index: further index files that import, pack and zap keep in step.
+  std::vector<std::string> indexes = {};
+  // Where warnings go (standard error in the binary); none when null.
+  std::ostream* err = nullptr;
 };
 
 // Tools change a table only while nobody else has it open.
