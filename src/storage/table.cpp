@@ -742,6 +742,50 @@ bool Table::commit() {
   return sync_files() && ok;
 }
 
+bool Table::look_for_cut_short_data(CutShortData& out) {
+  error_ = TableError();
+  out = CutShortData();
+  if (!open_) return fail(TableErrorKind::ReadError, "table is closed");
+  if (!flush_record() || !recount()) return false;
+  const auto size = file_->size();
+  if (!size) return io_fail(TableErrorKind::ReadError, "file size");
+  const std::uint64_t whole = record_offset(count_ + 1);
+  if (*size > whole) {
+    std::string tail(static_cast<std::size_t>(*size - whole), '\0');
+    if (file_->read_at(whole, tail.data(), tail.size()) != static_cast<long long>(tail.size()))
+      return io_fail(TableErrorKind::ReadError, "end of the file");
+    if (tail != std::string(1, static_cast<char>(kEndOfFile))) out.partial_record = std::move(tail);
+  }
+  if (memo_) {
+    std::uint64_t memo_size = 0;
+    if (!memo_->file_size(memo_size, error_)) return false;
+    for (std::uint32_t n = 1; n <= count_; ++n) {
+      if (!go_to(n)) return false;
+      for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldDescriptor& f = fields_[i];
+        if (f.type != 'M') continue;
+        std::string_view bytes;
+        if (!raw(static_cast<int>(i), bytes)) return false;
+        const std::uint32_t block = memo_block_of(decode_field(f, bytes));
+        if (block == 0 || static_cast<std::uint64_t>(block) * MemoFile::kBlockSize < memo_size) continue;
+        if (out.memo_pointers_past_end++ == 0)
+          out.first_memo_pointer = "record " + std::to_string(n) + " " + f.name + " block " + std::to_string(block);
+      }
+    }
+  }
+  return go_to(1);
+}
+
+bool Table::drop_partial_record() {
+  error_ = TableError();
+  if (shared_) return fail(TableErrorKind::ExclusiveRequired);
+  if (read_only_) return fail(TableErrorKind::WriteNotAllowed);
+  if (!flush_record()) return false;
+  forget_read_ahead();
+  table_written_ = true;
+  return write_header() && sync_files() && go_to(1);
+}
+
 bool Table::pack(const std::function<void(std::uint32_t)>& progress, std::uint32_t every) {
   error_ = TableError();
   if (shared_) return fail(TableErrorKind::ExclusiveRequired);

@@ -53,6 +53,18 @@ class RecordObserver {
   virtual bool sync_to_disk() { return true; }
 };
 
+// What a copy cut short leaves of a table: bytes after the last whole
+// record that are more than the end marker (the reading drops them), and
+// memo fields pointing past the end of the memo file (they read as empty
+// text).
+struct CutShortData {
+  std::string partial_record;                // the bytes after the last whole record
+  std::uint32_t memo_pointers_past_end = 0;  // how many memo fields
+  std::string first_memo_pointer;            // "record 12 UWAGI block 40" of the first
+
+  bool empty() const { return partial_record.empty() && memo_pointers_past_end == 0; }
+};
+
 struct OpenOptions {
   bool shared = true;
   bool read_only = false;
@@ -141,6 +153,12 @@ class Table {
   bool zap();
   // Writes the changed record and a pending header, forces the files to disk.
   bool commit();
+  // Looks for what a copy cut short left (reads every record of a table
+  // with memo fields); positions on record 1 afterwards.
+  bool look_for_cut_short_data(CutShortData& out);
+  // Exclusive use: cuts off the bytes after the last whole record and
+  // writes the end marker there.
+  bool drop_partial_record();
   // Writes the current record if it holds changes (the record goes cold).
   bool flush_record();
 
