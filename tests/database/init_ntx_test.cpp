@@ -92,6 +92,44 @@ TEST_F(InitNtxTest, ALastRecordCutShortIsSaidAndItsBytesAreKeptBesideTheTable) {
   for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
 }
 
+// A table whose header does not fit its descriptors is refused at the
+// open with "Corruption detected", which offers no way on: the run stops
+// there (Quit, as the screen's dialog allows nothing else) and no rebuild
+// or upgrade writes over the table, even with the start argument 3.
+TEST_F(InitNtxTest, ATableWithADamagedHeaderStopsTheRunWithNothingWrittenOverIt) {
+  struct AsTheScreenAllows final : RunErrorHandler {
+    std::vector<RunError> errors;
+    ErrorAnswer handle(const RunError& e) override {
+      errors.push_back(e);
+      return e.can_default ? ErrorAnswer::Default : ErrorAnswer::Quit;
+    }
+  } screen_like;
+  demo_month();
+  publics().set("WWW", "3");
+  std::string damaged = bytes(path("zo.dbf"));
+  const unsigned length = (static_cast<unsigned char>(damaged[8]) | static_cast<unsigned char>(damaged[9]) << 8) - 64;
+  damaged[8] = static_cast<char>(length & 0xFF);
+  damaged[9] = static_cast<char>(length >> 8);
+  write_bytes(path("zo.dbf"), damaged);
+  set_run_error_handler(&screen_like);
+  bool ended = false;
+  try {
+    run_index_rebuild(final_opening);
+  } catch (const QuitProgram&) {
+    ended = true;
+  }
+  set_run_error_handler(&handler);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(final_openings, 0);
+  ASSERT_EQ(screen_like.errors.size(), 1u);
+  EXPECT_EQ(screen_like.errors[0].specific_code, 1012);
+  EXPECT_NE(screen_like.errors[0].description.find("does not fit its"), std::string::npos)
+      << screen_like.errors[0].description;
+  EXPECT_EQ(screen_like.errors[0].operation, path("zo.dbf"));
+  EXPECT_EQ(bytes(path("zo.dbf")), damaged);
+  EXPECT_FALSE(FILE_X("xxx.dbf"));
+}
+
 // Memo fields whose block lies past the end of a memo file cut short read
 // as empty text: the look at the table says how many, naming the first.
 TEST_F(InitNtxTest, MemoPointersPastTheEndOfTheMemoFileAreSaid) {
