@@ -199,7 +199,7 @@ bool decode_value(unsigned char type, const std::string& bytes, Value& out) {
 }
 
 // Reads the records of an open memory-variable file in order. Reading ends
-// at the end byte 0x1A and at the first record that is not whole: a header
+// at the first record that is not whole: a header
 // of fewer than 32 bytes or a value whose bytes are cut short. What does
 // not belong in a sound file is noted in damage() (the first such thing):
 // a record cut short, a record of a type we do not know or without a name,
@@ -215,14 +215,15 @@ class RecordReader {
       Header h{};
       const std::size_t got = read(h.data(), h.size(), error);
       if (failed_) return false;
-      if (got > 0 && h[0] == static_cast<unsigned char>(kEndByte)) {
-        const auto size = file_.size();
-        if (size && *size > at + 1) note("bytes after the end byte at " + std::to_string(at));
-        return true;
-      }
       if (got == 0) {
         note("no end byte after the last record");
         return true;
+      }
+      if (h[0] == static_cast<unsigned char>(kEndByte)) {
+        if (got == 1) return true;  // the end byte, last in the file
+        // Read on as before: what follows is restored as records, but the
+        // file is not what a save writes.
+        note("bytes after the end byte at " + std::to_string(at));
       }
       if (got < h.size()) {
         note("record at byte " + std::to_string(at) + " cut short");

@@ -59,8 +59,7 @@ bool MVSAVE(std::string_view file, std::string_view mask, bool include, bool ext
 // whose bytes are cut short ends the file (the cut record is not restored).
 // A record of an unknown type has no value bytes and is skipped, as is one
 // without a name. With `extended` true nothing is read and the result is
-// false. True when the file was read to its end. Reading stops at the end
-// byte 0x1A. With `damage`, it receives what was found that a sound file
+// false. True when the file was read to its end. With `damage`, it receives what was found that a sound file
 // does not hold (a record cut short, of an unknown type or without a name,
 // no end byte, bytes after it), empty for a sound file: the records before
 // and around the damage are restored all the same, the caller decides what
