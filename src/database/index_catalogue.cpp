@@ -165,16 +165,19 @@ bool build_catalogue_indexes(std::string_view table, std::string_view hh, const 
   return attach_all(indexes) && ok;
 }
 
-bool attach_catalogue_indexes(std::string_view table, std::string_view hh, const StructureConditions& c) {
+std::vector<CatalogueIndex> attached_catalogue_indexes(std::string_view table, std::string_view hh,
+                                                       const StructureConditions& c) {
   std::vector<CatalogueIndex> wanted;
   if (same_table(table, "as")) {
     // The optional stock indexes are attached as far as their files exist,
     // whatever the switches say now: the files were numbered when built.
     wanted.push_back({month_file(hh, "as"), kStockKey});
+    const std::vector<CatalogueIndex> optional = optional_stock_indexes(hh, c, AFIELDS());
     for (int n = 2; n <= 5; ++n) {
       const std::string file = month_file(hh, "as" + std::to_string(n));
       if (!index_file_exists(file)) break;
-      wanted.push_back({file, ""});
+      const std::size_t at = static_cast<std::size_t>(n - 2);
+      wanted.push_back({file, at < optional.size() ? optional[at].key : ""});
     }
   } else {
     for (CatalogueIndex& index : catalogue_indexes(table, hh, c)) {
@@ -183,7 +186,11 @@ bool attach_catalogue_indexes(std::string_view table, std::string_view hh, const
       wanted.push_back(std::move(index));
     }
   }
-  return attach_all(wanted);
+  return wanted;
+}
+
+bool attach_catalogue_indexes(std::string_view table, std::string_view hh, const StructureConditions& c) {
+  return attach_all(attached_catalogue_indexes(table, hh, c));
 }
 
 }  // namespace intra

@@ -66,6 +66,13 @@ bool build_optional_stock_indexes(std::string_view hh, const StructureConditions
 // Builds one index in the selected area; it is left the only open one.
 bool build_index(const CatalogueIndex& index);
 
+// The index files attach_catalogue_indexes attaches, in order, each with
+// the key the catalogue gives it: for as2..as5 the optional stock indexes
+// the switches and the fields of the table open in the selected area give
+// (an empty key for a file beyond them: it was numbered when built).
+std::vector<CatalogueIndex> attached_catalogue_indexes(std::string_view table, std::string_view hh,
+                                                       const StructureConditions& c);
+
 // Attaches the table's index files to the selected area as the start-up
 // opens them: the list cleared, then every catalogue file in order; the
 // optional ones (as2..as5 as far as they exist in that order, zo_nip,

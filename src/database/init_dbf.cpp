@@ -4,6 +4,7 @@
 
 #include "database/auxiliary_steps.h"
 #include "database/contractor_registers.h"
+#include "database/doklej_txt.h"
 #include "database/index_catalogue.h"
 #include "database/index_rebuild_handover.h"
 #include "database/net_use.h"
@@ -16,6 +17,7 @@
 #include "database/table_catalogue.h"
 #include "database/tworz.h"
 #include "runtime/public_variables.h"
+#include "screen/alert.h"
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/file_system.h"
@@ -95,6 +97,24 @@ StockOpening open_stock() {
   return {Outcome::Open, true};
 }
 
+// An index file of the catalogue missing or failing its check: a station
+// alone rebuilds them all; one that is not may not (the others have the
+// files open), so the start ends with the file named and what to do, and
+// the start-up frees the station. Inside the rebuild the file has just been
+// built, so the start ends the same way.
+bool unusable_index_found() {
+  const std::string problem = unusable_index();
+  const std::string file = problem.substr(0, problem.find(':'));
+  note_in_error_log("Indeks " + problem);
+  if (publics().get("PIERWSZE_WEJSCIE") == Value(true) && !index_rebuild_running()) {
+    close_month_areas();
+    return start_index_rebuild();
+  }
+  alert("Uszkodzony lub brak indeksu " + file + ";Trzeba uruchomic program z parametrem 888;gdy nikt nie pracuje", {});
+  close_month_areas();
+  return false;
+}
+
 // Step 7, with marker PARTIA20.TXT: a busy batch table is done without.
 void open_batches() {
   if (!FILE_X("PARTIA20.TXT")) return;
@@ -108,10 +128,11 @@ void open_batches() {
   attach_table_indexes(batches);
 }
 
+// False when the table cannot be opened or an index file of it is
+// unusable (unusable_index names it).
 bool open_with_indexes(const CatalogueTable& table) {
   if (!open_catalogue_table(table)) return false;
-  attach_table_indexes(table);
-  return true;
+  return attach_table_indexes(table) || unusable_index().empty();
 }
 
 // Step 10, fa_nx: created with its index when missing.
@@ -164,30 +185,37 @@ bool INIT_DBF(CallSite caller) {
   // 4. Every month table closed (the one-copy guard stays).
   close_month_areas();
 
-  // 5. The stock table, or the index rebuild in its place.
+  // 5. The stock table, or the index rebuild in its place. From here on
+  // every index file is checked before it is attached (unusable_index).
+  forget_unusable_index();
   const StockOpening stock = open_stock();
   if (stock.outcome == Outcome::HandedOver) return stock.result;
+  if (!unusable_index().empty()) return unusable_index_found();
   if (stock.outcome == Outcome::Failed) return false;
 
   // 6. Currencies, where the month has them.
-  if (table_exists(catalogue::kCurrencies) && !open_with_indexes(catalogue::kCurrencies)) return false;
+  if (table_exists(catalogue::kCurrencies) && !open_with_indexes(catalogue::kCurrencies))
+    return unusable_index().empty() ? false : unusable_index_found();
 
   // 7. Batches.
   open_batches();
+  if (!unusable_index().empty()) return unusable_index_found();
 
   // 8. The contractor registers with their upgrades.
   if (!open_contractor_registers()) return false;
+  if (!unusable_index().empty()) return unusable_index_found();
 
   // 9. The document buffer, empty, related into as. A buffer that cannot
   // be had has been reported; the opening goes on.
   NOWE_DD();
 
   // 10. Documents, settlements, document kinds, chart of accounts.
+  auto failed = [] { return unusable_index().empty() ? false : unusable_index_found(); };
   for (const CatalogueTable* table : {&catalogue::kDocumentLines, &catalogue::kDocumentHeaders, &catalogue::kSettlements})
-    if (!open_with_indexes(*table)) return false;
-  if (!open_settlement_journal(caller)) return false;
-  if (!open_with_indexes(catalogue::kDocumentKinds)) return false;
-  if (!open_accounts()) return false;
+    if (!open_with_indexes(*table)) return failed();
+  if (!open_settlement_journal(caller)) return failed();
+  if (!open_with_indexes(catalogue::kDocumentKinds)) return failed();
+  if (!open_accounts()) return failed();
 
   // 11. The steps of single companies and markers.
   WZ_WIDNAR();

@@ -1,5 +1,6 @@
 #include "database/init_ntx_run.h"
 
+#include "database/cut_short_data.h"
 #include "database/file_erase.h"
 #include "database/net_use.h"
 #include "runtime/clock.h"
@@ -61,7 +62,9 @@ Date run_today() { return run_clock().local_time().date; }
 
 bool open_exclusive(int area_number, std::string_view file, std::string_view alias, int tries) {
   DBSELECTAREA(area_number);
-  return NET_USE(file, alias, true, tries);
+  if (!NET_USE(file, alias, true, tries)) return false;
+  report_cut_short_data(file);
+  return true;
 }
 
 void report_unavailable(std::string_view file) { OKNO_("Plik " + std::string(file) + " niedostepny"); }

@@ -48,7 +48,8 @@ bool rebuild_in_run(int area, std::string_view alias, std::string_view path, Str
 // Today's date from the run's clock.
 Date run_today();
 
-// Selects `area` and opens `file` exclusively with `tries` under `alias`.
+// Selects `area` and opens `file` exclusively with `tries` under `alias`;
+// then says and keeps what a copy cut short left of it (cut_short_data.h).
 bool open_exclusive(int area, std::string_view file, std::string_view alias, int tries = 20);
 // The same; a failure shows "Plik " + file + " niedostepny".
 bool open_exclusive_or_report(int area, std::string_view file, std::string_view alias, int tries = 20);

@@ -6,6 +6,8 @@
 #include "database/structure_rebuild.h"
 #include "runtime/public_variables.h"
 #include "screen/message_window.h"
+#include "storage/file_system.h"
+#include "storage/ntx_file_check.h"
 #include "storage/table_operations.h"
 
 namespace intra {
@@ -37,16 +39,35 @@ bool open_catalogue_table(const CatalogueTable& table, bool exclusive, int tries
   return false;
 }
 
+namespace {
+std::string& first_unusable_index() {
+  static std::string problem;
+  return problem;
+}
+}  // namespace
+
+const std::string& unusable_index() { return first_unusable_index(); }
+void forget_unusable_index() { first_unusable_index().clear(); }
+
 bool attach_table_indexes(const CatalogueTable& table) {
   DBSELECTAREA(table.area);
-  bool ok = true;
+  std::vector<CatalogueIndex> indexes;
   if (std::string_view(table.alias) == catalogue::kBatches.alias) {
     // The batches' indexes are the auxiliary tables' (partia20, partia21).
-    ORDLISTCLEAR();
-    ok = ORDLISTADD(partia20_index().file) && ORDLISTADD(partia21_index().file);
+    for (const AuxiliaryIndex& index : {partia20_index(), partia21_index()}) indexes.push_back({index.file, index.key});
   } else {
-    ok = attach_catalogue_indexes(table.alias, publics().text("HH"), run_structure_conditions());
+    indexes = attached_catalogue_indexes(table.alias, publics().text("HH"), run_structure_conditions());
   }
+  for (const CatalogueIndex& index : indexes) {
+    const std::string problem = index_file_problem(file_system(), index.file, index.key);
+    if (problem.empty()) continue;
+    if (first_unusable_index().empty()) first_unusable_index() = problem;
+    ORDLISTCLEAR();
+    DBGOTOP();
+    return false;
+  }
+  bool ok = ORDLISTCLEAR();
+  for (const CatalogueIndex& index : indexes) ok = ORDLISTADD(index.file) && ok;
   DBSELECTAREA(table.area);
   DBGOTOP();
   return ok;

@@ -58,8 +58,17 @@ bool open_catalogue_table(const CatalogueTable& table, bool exclusive = false, i
 
 // Attaches the table's index files in the selected area as the opening
 // uses them (the first controls; as2..as5, zo_nip and dowod3 as far as
-// they exist) and goes to the top. False when an index file could not be
-// opened (the run's error handler has been told).
+// they exist) and goes to the top. Each file is first given the cheap
+// check (index_file_problem, with the catalogue's key for it): when one is
+// missing or fails, none is attached, the area is left in record order,
+// unusable_index() names the file and the result is false; the table is
+// never used in another order than its own. False also when an index file
+// could not be opened (the run's error handler has been told).
 bool attach_table_indexes(const CatalogueTable& table);
+
+// The first index file attach_table_indexes found missing or failing since
+// forget_unusable_index(), as "24\05\dow1.ntx: what is wrong"; empty when none.
+const std::string& unusable_index();
+void forget_unusable_index();
 
 }  // namespace intra

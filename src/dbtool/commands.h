@@ -20,6 +20,13 @@ void import_command(ToolContext& context, const std::string& table, const std::s
 void export_command(ToolContext& context, const std::string& table);
 void pack_command(ToolContext& context, const std::string& table);
 void zap_command(ToolContext& context, const std::string& table);
+// Rewrites the header-length and record-length words of a table whose
+// header does not fit its field descriptors, when the descriptors are
+// intact up to their terminator; the old file is kept first as
+// TABLE.b01 (the first free of .b01 to .b99). Says what it changed, or
+// that the header is sound; throws when the descriptors themselves are
+// damaged (nothing is written then).
+void repair_command(ToolContext& context, const std::string& table);
 
 // Builds an index over every record of the table, held exclusively.
 void index_command(ToolContext& context, const std::string& table, const std::string& index,
@@ -32,8 +39,10 @@ void keys_command(ToolContext& context, const std::string& index, const std::str
 // with the value; false (after printing "not found") when there is none.
 bool seek_command(ToolContext& context, const std::string& table, const std::string& index,
                   const std::string& value_text);
-// Prints "INDEX: consistent" or the problems of each index; false when
-// any index has one.
+// Prints "TABLE: consistent" when no index is named (a damaged table
+// throws the engine's "Corruption detected" message), otherwise
+// "INDEX: consistent" or the problems of each index; false when any index
+// has one.
 bool check_command(ToolContext& context, const std::string& table, const std::vector<std::string>& indexes);
 
 // Writes the demo database of the current month with `lines` document lines

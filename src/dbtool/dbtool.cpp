@@ -25,12 +25,15 @@ constexpr std::string_view kUsage =
     "                            --deleted: every record, with a first column DELETED (T/F)\n"
     "  pack TABLE                remove the deleted records\n"
     "  zap TABLE                 remove all records\n"
+    "  repair TABLE              rewrite a damaged header's length words from its intact field\n"
+    "                            descriptors; the old file is kept as TABLE.bNN\n"
     "  index TABLE INDEX \"KEY\"   build INDEX (.ntx added when missing) on the key expression KEY\n"
     "  keys INDEX [TABLE]        every key in index order: the key bytes, a TAB, the record number;\n"
     "                            with TABLE the index's key must also compile on that table\n"
     "  seek TABLE INDEX VALUE    the record number of the first visible record whose key begins\n"
     "                            with VALUE, or \"not found\" with exit code 1\n"
-    "  check TABLE INDEX...      each index against its table and its own tree: \"INDEX: consistent\",\n"
+    "  check TABLE [INDEX...]    the table's header (\"TABLE: consistent\" or the damage), then each\n"
+    "                            index against its table and its own tree: \"INDEX: consistent\",\n"
     "                            or one line per problem (the first 50) and exit code 1\n"
     "  demo DIR [--lines N] [--products N] [--contractors N]\n"
     "                            a demo database of the current month in DIR: company, stock with\n"
@@ -39,6 +42,9 @@ constexpr std::string_view kUsage =
     "                            --contractors grow the stock and the contractors to N records\n"
     "options:\n"
     "  --utf8     CSV text is UTF-8 (tables hold code page 852); without it bytes pass unchanged\n"
+    "  --index FILE[,FILE...]  (import, pack, zap; repeatable) further index files kept in step;\n"
+    "             a table of the catalogue named from its database directory (24\\05\\dow, zn)\n"
+    "             keeps its catalogue indexes in step without it; one left stale is said on stderr\n"
     "  --help     this text\n"
     "TABLE: a DOS or POSIX path, with or without .dbf, relative to the current directory.\n"
     "CSV values: C text (export drops trailing blanks), N number as stored (\"-3.50\"),\n"
@@ -96,7 +102,9 @@ const std::vector<Command>& commands() {
        always_succeeds([](ToolContext& c, const Arguments& a) { dbtool::keys_command(c, a[0], a.size() > 1 ? a[1] : ""); })},
       {"seek", 3, 3, "seek TABLE INDEX VALUE",
        [](ToolContext& c, const Arguments& a) { return dbtool::seek_command(c, a[0], a[1], a[2]); }},
-      {"check", 2, kAnyNumber, "check TABLE INDEX...",
+      {"repair", 1, 1, "repair TABLE",
+       always_succeeds([](ToolContext& c, const Arguments& a) { dbtool::repair_command(c, a[0]); })},
+      {"check", 1, kAnyNumber, "check TABLE [INDEX...]",
        [](ToolContext& c, const Arguments& a) {
          return dbtool::check_command(c, a[0], Arguments(a.begin() + 1, a.end()));
        }},
@@ -115,6 +123,7 @@ struct CommandLine {
   bool deleted = false;
   long lines = -1;  // --lines N of demo; -1 when not given
   long products = -1, contractors = -1;  // --products N, --contractors N of demo
+  std::vector<std::string> indexes;  // --index
   std::vector<std::string> words;
   std::string problem;
 };
@@ -137,6 +146,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       long& count = arg == "--products" ? line.products : line.contractors;
       count = i + 1 < args.size() ? demo_line_count(args[++i]) : -2;
       if (count < 0 && line.problem.empty()) line.problem = arg + " wants a number, 0 or more";
+    } else if (arg == "--index") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        if (line.problem.empty()) line.problem = "--index wants an index file";
+        continue;
+      }
+      const std::string& list = args[++i];
+      for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) line.indexes.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+      }
     } else if (arg == "--help" || arg == "-h")
       line.help = true;
     else if (arg == "--utf8")
@@ -179,6 +199,8 @@ int run_dbtool(std::vector<std::string> args, std::ostream& out, std::ostream& e
   if (line.lines >= 0 && command->name != "demo") return usage_error(err, "--lines belongs to demo only");
   if ((line.products >= 0 || line.contractors >= 0) && command->name != "demo")
     return usage_error(err, "--products and --contractors belong to demo only");
+  if (!line.indexes.empty() && command->name != "import" && command->name != "pack" && command->name != "zap")
+    return usage_error(err, "--index belongs to import, pack and zap only");
 
   try {
     PosixFileSystem files(DosPathMapper(std::filesystem::current_path(), DriveMap::from_environment()));
@@ -188,7 +210,9 @@ int run_dbtool(std::vector<std::string> args, std::ostream& out, std::ostream& e
                                 line.deleted,
                                 line.lines >= 0 ? line.lines : 300,
                                 std::max(line.products, 0L),
-                                std::max(line.contractors, 0L)};
+                                std::max(line.contractors, 0L),
+                                line.indexes,
+                                &err};
     const bool yes = command->run(context, arguments);
     out.flush();
     return yes ? kSuccess : kFailure;

@@ -8,6 +8,7 @@
 #include "dbtool/commands.h"
 #include "dbtool/csv.h"
 #include "dbtool/field_text.h"
+#include "dbtool/indexed_table.h"
 #include "dbtool/text_encoding.h"
 #include "storage/field_codec.h"
 
@@ -114,10 +115,11 @@ class CsvImport {
 void import_command(ToolContext& context, const std::string& name, const std::string& csv_file) {
   std::ifstream in(csv_file, std::ios::binary);
   if (!in) throw ToolError("cannot read " + csv_file + ": " + std::strerror(errno));
-  auto table = open_table(context, name, kExclusive);
+  IndexedTable area(context, name, kExclusive);
+  area.keep_indexes_in_step(context, name);
   CsvReader reader(in);
-  CsvImport(*table, reader, CsvTextEncoding(context.utf8)).run();
-  close_table(*table);
+  CsvImport(area.table(), reader, CsvTextEncoding(context.utf8)).run();
+  area.close();
 }
 
 }  // namespace intra::dbtool

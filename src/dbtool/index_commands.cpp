@@ -118,6 +118,7 @@ bool seek_command(ToolContext& context, const std::string& table, const std::str
 
 bool check_command(ToolContext& context, const std::string& table, const std::vector<std::string>& indexes) {
   IndexedTable area(context, table, kSharedReading);
+  if (indexes.empty()) context.out << area.table().file_name() << ": consistent\n";
   const KeyDisplay show = key_display(CsvTextEncoding(context.utf8));
   bool consistent = true;
   for (const std::string& index : indexes) {

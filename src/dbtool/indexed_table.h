@@ -14,6 +14,11 @@ class IndexedTable {
   // Opens the table or throws the engine's message. The list's alias is the
   // table's base name, so key texts may name fields as ALIAS->FIELD.
   IndexedTable(ToolContext& context, std::string_view table_name, OpenOptions options);
+  // A command that fails half-way still writes its last record through
+  // the indexes before they close, so what was written is in them.
+  ~IndexedTable();
+  IndexedTable(const IndexedTable&) = delete;
+  IndexedTable& operator=(const IndexedTable&) = delete;
 
   Table& table() { return *table_; }
   IndexList& indexes() { return *indexes_; }
@@ -23,6 +28,15 @@ class IndexedTable {
   void add(std::string_view index_name);
   // Closes the indexes, then the table; throws the engine's message.
   void close();
+
+  // For the commands that change the table (import, pack, zap): opens the
+  // index files kept in step with it: the table's catalogue indexes when
+  // it is a table of the catalogue named from its database directory
+  // (24\05\dow, zn, partia20), as far as their files exist, then the
+  // --index files. A --index file that does not open stops the command
+  // before anything changes; a catalogue index that does not open is said
+  // on the warning stream as left stale, and the command goes on.
+  void keep_indexes_in_step(ToolContext& context, std::string_view table_name);
 
  private:
   std::unique_ptr<Table> table_;

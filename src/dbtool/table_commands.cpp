@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "dbtool/commands.h"
+#include "dbtool/indexed_table.h"
 #include "storage/field_spec_string.h"
 
 namespace intra::dbtool {
@@ -38,16 +39,20 @@ void create_command(ToolContext& context, const std::string& field_specification
   if (!Table::create(context.files, parsed->path, parsed->fields, error)) throw ToolError(error.message());
 }
 
+// Pack and zap rebuild or empty the indexes kept in step (the index list
+// hears the table rewritten).
 void pack_command(ToolContext& context, const std::string& name) {
-  auto table = open_table(context, name, kExclusive);
-  if (!table->pack()) throw ToolError(table->error().message());
-  close_table(*table);
+  IndexedTable area(context, name, kExclusive);
+  area.keep_indexes_in_step(context, name);
+  if (!area.table().pack()) throw ToolError(area.table().error().message());
+  area.close();
 }
 
 void zap_command(ToolContext& context, const std::string& name) {
-  auto table = open_table(context, name, kExclusive);
-  if (!table->zap()) throw ToolError(table->error().message());
-  close_table(*table);
+  IndexedTable area(context, name, kExclusive);
+  area.keep_indexes_in_step(context, name);
+  if (!area.table().zap()) throw ToolError(area.table().error().message());
+  area.close();
 }
 
 }  // namespace intra::dbtool

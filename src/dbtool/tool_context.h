@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/file_system.h"
 #include "storage/table.h"
@@ -27,6 +28,10 @@ struct ToolContext {
   long lines = 300;       // document lines of the demo database
   long products = 0;      // stock items of the demo database (0: its base catalogue)
   long contractors = 0;   // contractors of the demo database (0: its base catalogue)
+  // --index: further index files that import, pack and zap keep in step.
+  std::vector<std::string> indexes = {};
+  // Where warnings go (standard error in the binary); none when null.
+  std::ostream* err = nullptr;
 };
 
 // Tools change a table only while nobody else has it open.

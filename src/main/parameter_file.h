@@ -11,7 +11,8 @@ namespace intra {
 bool save_parameters(PublicVariables& vars);
 
 // Steps 13 and 14 of the start-up. When parametr.mem exists its variables
-// are restored additively (a stored name without a variable becomes a
+// are restored additively; a damaged file (cut short, random bytes) is
+// said once, kept aside as parametr.uNN and saved over with what was read (a stored name without a variable becomes a
 // private variable of `caller`, the entry routine); then, with a start
 // argument beginning with "3" at station 1 and J_DF_NAZWA not beginning
 // with "PLAVEX", J_I3 := "3" and a save. Without the file: a save. Then, when

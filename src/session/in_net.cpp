@@ -11,7 +11,7 @@
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "session/company_table.h"
-#include "session/doklej_txt.h"
+#include "database/doklej_txt.h"
 #include "session/month_switch.h"
 #include "session/network_mount.h"
 #include "session/one_copy_guard.h"
@@ -37,12 +37,6 @@ std::string current_map() {
 std::string current_month() {
   const Date today = run_clock().local_time().date;
   return STR2(today.month()) + "." + STR2(today.year() % 100);
-}
-
-// The line of bledy.txt: "dd.mm.yyyy, hh:mm │ <report>".
-std::string left_badly_log_line(const std::string& report) {
-  const LocalTime now = run_clock().local_time();
-  return now.date.dtoc() + ", " + now.hh_mm_ss().substr(0, 5) + " \xB3 " + report;
 }
 
 // Marks this station under the record lock; the mark reaches the disk
@@ -74,7 +68,7 @@ int lone_start(bool called_with_argument) {
   const std::string report = map_report_text(map);
   if (!report.empty()) {
     console().say(kLeftBadlyRow, kReportColumn, report + " - zle wyszedl z programu");
-    DOKLEJ_TXT("bledy.txt", left_badly_log_line(report));
+    note_in_error_log(report);
     vars.set("INDEKSOWAC", true);
   } else if (!called_with_argument) {
     vars.set("INDEKSOWAC", true);

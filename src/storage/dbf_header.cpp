@@ -124,6 +124,33 @@ std::optional<std::vector<FieldDescriptor>> decode_descriptors(std::string_view 
   return fields;
 }
 
+std::optional<std::size_t> find_header_terminator(std::string_view after_header) {
+  for (std::size_t at = 0; at < after_header.size(); at += kDescriptorSize)
+    if (static_cast<std::uint8_t>(after_header[at]) == kHeaderTerminator) return at;
+  return std::nullopt;
+}
+
+bool header_fits_descriptors(const TableHeader& header, const std::vector<FieldDescriptor>& fields,
+                             std::string& problem) {
+  const int terminator = static_cast<int>(kHeaderSize + kDescriptorSize * fields.size());
+  const int length = header.header_length;
+  const bool fits = length == terminator + 1 || length == terminator + 2 ||
+                    (header.version == 0x30 && length == terminator + 1 + 263);
+  const std::string n = std::to_string(fields.size());
+  if (!fits) {
+    problem = "header length " + std::to_string(length) + " does not fit its " + n + " field descriptors (" +
+              std::to_string(terminator + 2) + " expected)";
+    return false;
+  }
+  const int record = record_length_of(fields);
+  if (header.record_length != record) {
+    problem = "record length " + std::to_string(header.record_length) + " is not 1 + the widths of its " + n +
+              " fields (" + std::to_string(record) + ")";
+    return false;
+  }
+  return true;
+}
+
 int record_length_of(const std::vector<FieldDescriptor>& fields) {
   int length = 1;
   for (const FieldDescriptor& f : fields) length += f.width;

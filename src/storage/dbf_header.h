@@ -8,6 +8,14 @@
 //   descriptor: 0-10 name (NUL padded, byte 10 always 0) | 11 type |
 //           16 width | 17 decimals (for C: high byte of the width) | rest zero
 //   after the descriptors: 0x0D 0x00, counted in the header length.
+//
+// The header length a table may carry, with n descriptors before the 0x0D
+// terminator (at 32 + 32n): the terminator alone (32 + 32n + 1), the
+// terminator and the optional 0x00 byte (+ 2, what this system writes), and
+// for version 0x30 the terminator followed by its 263-byte area (+ 264).
+// Any other length means the descriptors and the records would be read at
+// the wrong places, so such a table is corrupt; so is a record-length word
+// that is not 1 + the sum of the field widths.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +63,19 @@ std::string encode_descriptor(const FieldDescriptor& field);
 // with their offsets, or nothing with `problem` saying why: no field,
 // unknown type letter, a truncated area.
 std::optional<std::vector<FieldDescriptor>> decode_descriptors(std::string_view area, std::string& problem);
+
+// The offset, within the bytes after the 32-byte header, of the header
+// terminator: the first 32-byte slot whose first byte is 0x0D. Nothing when
+// the bytes end before one is found.
+std::optional<std::size_t> find_header_terminator(std::string_view after_header);
+
+// Whether the header's length and record-length words fit the descriptors
+// (the ones read up to the terminator); `problem` says what is wrong.
+bool header_fits_descriptors(const TableHeader& header, const std::vector<FieldDescriptor>& fields,
+                             std::string& problem);
+
+// The largest header the 16-bit length word can give.
+inline constexpr std::size_t kLargestHeader = 0xFFFF;
 
 // 1 + the sum of the widths.
 int record_length_of(const std::vector<FieldDescriptor>& fields);

@@ -156,6 +156,13 @@ void IndexList::clear() {
   entries_.clear();
 }
 
+bool IndexList::sync_to_disk() {
+  bool ok = true;
+  for (Entry& e : entries_)
+    if (e.file && !e.file->sync()) ok = fail(e.file->error());
+  return ok;
+}
+
 bool IndexList::close_all() {
   bool ok = true;
   for (Entry& e : entries_)

@@ -73,6 +73,7 @@ class IndexList final : public RecordObserver {
   bool record_written(Table& table, std::uint32_t recno, bool appended) override;
   bool table_rewritten(Table& table) override;
   TableError failure() const override { return error_; }
+  bool sync_to_disk() override;
 
  private:
   bool fail(const TableError& e);

@@ -86,8 +86,10 @@ class MemoFile {
 
   const std::string& dos_name() const { return dos_name_; }
 
- private:
+  // The memo file's length in bytes.
   bool file_size(std::uint64_t& size, TableError& error);
+
+ private:
   // The stored next-free pointer; `complete` is false (and the pointer 0)
   // when the file is too short to hold it.
   bool read_pointer(std::uint32_t& pointer, bool& complete, TableError& error);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -183,12 +184,12 @@ std::size_t value_size(const Header& h) {
 
 // The value of a record from its type and value bytes (as many as
 // value_size gives); false for a type we do not know.
-bool decode_value(unsigned char type, std::string bytes, Value& out) {
+bool decode_value(unsigned char type, const std::string& bytes, Value& out) {
   const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (type) {
     case kCharacter:
-      if (!bytes.empty()) bytes.pop_back();  // the NUL after the text
-      out = Value(std::move(bytes));
+      // Without the NUL after the text.
+      out = Value(bytes.substr(0, bytes.empty() ? 0 : bytes.size() - 1));
       return true;
     case kNumeric: out = Value(read_double(raw)); return true;
     case kDateType: out = Value(date_of_day_number(read_double(raw))); return true;
@@ -198,8 +199,11 @@ bool decode_value(unsigned char type, std::string bytes, Value& out) {
 }
 
 // Reads the records of an open memory-variable file in order. Reading ends
-// at the first record that is not whole: a header of fewer than 32 bytes or
-// a value whose bytes are cut short.
+// at the first record that is not whole: a header
+// of fewer than 32 bytes or a value whose bytes are cut short. What does
+// not belong in a sound file is noted in damage() (the first such thing):
+// a record cut short, a record of a type we do not know or without a name,
+// a file ending without its end byte or going on after it.
 class RecordReader {
  public:
   RecordReader(File& file, const std::string& name) : file_(file), name_(name) {}
@@ -207,39 +211,75 @@ class RecordReader {
   // False with `error` set when the file could not be read.
   bool read_all(std::vector<StoredVariable>& out, RunError& error) {
     for (;;) {
+      const std::uint64_t at = offset_;
       Header h{};
-      if (!read(h.data(), h.size(), error)) return !failed_;
+      const std::size_t got = read(h.data(), h.size(), error);
+      if (failed_) return false;
+      if (got == 0) {
+        note("no end byte after the last record");
+        return true;
+      }
+      if (h[0] == static_cast<unsigned char>(kEndByte)) {
+        if (got == 1) return true;  // the end byte, last in the file
+        // Read on as before: what follows is restored as records, but the
+        // file is not what a save writes.
+        note("bytes after the end byte at " + std::to_string(at));
+      }
+      if (got < h.size()) {
+        note("record at byte " + std::to_string(at) + " cut short");
+        return true;
+      }
       std::string bytes(value_size(h), '\0');
-      if (!read(bytes.data(), bytes.size(), error)) return !failed_;
+      if (read(bytes.data(), bytes.size(), error) < bytes.size()) {
+        if (failed_) return false;
+        note("record at byte " + std::to_string(at) + " cut short");
+        return true;
+      }
       const char* text = reinterpret_cast<const char*>(h.data());
       StoredVariable v{std::string(text, strnlen(text, kNameField)), Value()};
-      if (decode_value(h[kTypeByte], std::move(bytes), v.value) && !v.name.empty()) out.push_back(std::move(v));
+      if (!decode_value(h[kTypeByte], bytes, v.value)) {
+        char type[8];
+        std::snprintf(type, sizeof type, "0x%02X", h[kTypeByte]);
+        note("record at byte " + std::to_string(at) + " of unknown type " + type);
+      } else if (v.name.empty()) {
+        note("record at byte " + std::to_string(at) + " without a name");
+      } else {
+        out.push_back(std::move(v));
+      }
     }
   }
 
+  const std::string& damage() const { return damage_; }
+
  private:
-  // Reads `size` bytes at the current offset and moves past them. False when
-  // the file ends first or the read fails (then failed_ is set).
-  bool read(void* buffer, std::size_t size, RunError& error) {
+  void note(std::string what) {
+    if (damage_.empty()) damage_ = std::move(what);
+  }
+
+  // Reads up to `size` bytes at the current offset and moves past them; the
+  // bytes read, fewer when the file ends first or the read fails (then
+  // failed_ is set).
+  std::size_t read(void* buffer, std::size_t size, RunError& error) {
     std::size_t done = 0;
     while (done < size) {
       const long long got = file_.read_at(offset_ + done, static_cast<char*>(buffer) + done, size - done);
       if (got < 0) {
         error = file_error("Read error", 23, 0, dos_error_code(file_.os_error()), name_);
         failed_ = true;
-        return false;
+        break;
       }
-      if (got == 0) return false;
+      if (got == 0) break;
       done += static_cast<std::size_t>(got);
     }
     offset_ += done;
-    return true;
+    return done;
   }
 
   File& file_;
   const std::string& name_;
   std::uint64_t offset_ = 0;
   bool failed_ = false;
+  std::string damage_;
 };
 
 }  // namespace
@@ -313,7 +353,7 @@ bool MVSAVE(std::string_view file, std::string_view mask, bool include, bool ext
 }
 
 bool MVRESTORE(std::string_view file, bool additive, bool extended, std::string_view mask, bool include,
-               PublicVariables::PrivateScope* caller, PublicVariables& vars, FileSystem& fs) {
+               PublicVariables::PrivateScope* caller, PublicVariables& vars, FileSystem& fs, std::string* damage) {
   if (extended) return false;
   const std::string name = memory_file_name(file);
   std::vector<StoredVariable> records;
@@ -321,7 +361,10 @@ bool MVRESTORE(std::string_view file, bool additive, bool extended, std::string_
     records.clear();
     const std::unique_ptr<File> in = open_held(fs, name, Use::Restore, name, error);
     if (!in) return false;
-    return RecordReader(*in, name).read_all(records, error);
+    RecordReader reader(*in, name);
+    const bool whole = reader.read_all(records, error);
+    if (damage) *damage = reader.damage();
+    return whole;
   });
   if (!read) return false;
 

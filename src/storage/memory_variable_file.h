@@ -59,9 +59,13 @@ bool MVSAVE(std::string_view file, std::string_view mask, bool include, bool ext
 // whose bytes are cut short ends the file (the cut record is not restored).
 // A record of an unknown type has no value bytes and is skipped, as is one
 // without a name. With `extended` true nothing is read and the result is
-// false. True when the file was read to its end.
+// false. True when the file was read to its end. With `damage`, it receives what was found that a sound file
+// does not hold (a record cut short, of an unknown type or without a name,
+// no end byte, bytes after it), empty for a sound file: the records before
+// and around the damage are restored all the same, the caller decides what
+// to say and keep.
 bool MVRESTORE(std::string_view file, bool additive, bool extended = false, std::string_view mask = "*",
                bool include = true, PublicVariables::PrivateScope* caller = nullptr,
-               PublicVariables& vars = publics(), FileSystem& fs = file_system());
+               PublicVariables& vars = publics(), FileSystem& fs = file_system(), std::string* damage = nullptr);
 
 }  // namespace intra

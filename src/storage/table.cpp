@@ -137,8 +137,12 @@ std::unique_ptr<Table> Table::open(FileSystem& fs, std::string_view name, OpenOp
     return nullptr;
   };
   char head[kHeaderSize];
-  if (t->file_->read_at(0, head, kHeaderSize) != static_cast<long long>(kHeaderSize))
-    return corrupt("file shorter than its header");
+  if (t->file_->read_at(0, head, kHeaderSize) != static_cast<long long>(kHeaderSize)) {
+    const auto size = t->file_->size();
+    if (size && *size < kHeaderSize) return corrupt("file shorter than its header");
+    error = TableError::make(TableErrorKind::ReadError, t->file_name_, "header", dos_error_code(t->file_->os_error()));
+    return nullptr;
+  }
   t->header_ = decode_header(std::string_view(head, kHeaderSize));
   if (!version_accepted(t->header_.version)) {
     char buf[48];
@@ -148,12 +152,22 @@ std::unique_ptr<Table> Table::open(FileSystem& fs, std::string_view name, OpenOp
   t->header_length_ = t->header_.header_length;
   if (t->header_length_ < static_cast<int>(kHeaderSize + kDescriptorSize))
     return corrupt("header length " + std::to_string(t->header_length_) + " leaves no room for a field");
-  std::string area(static_cast<std::size_t>(t->header_length_) - kHeaderSize, '\0');
-  if (t->file_->read_at(kHeaderSize, area.data(), area.size()) != static_cast<long long>(area.size()))
-    return corrupt("descriptor area cannot be read");
+  // The descriptors are read up to their terminator, wherever it lies: a
+  // header-length word that does not fit them is damage, not a shorter or
+  // longer field list.
+  std::string area;
   std::string problem;
-  auto fields = decode_descriptors(area, problem);
+  const auto terminator = t->read_descriptor_area(area, problem);
+  if (!terminator) {
+    if (t->error_) {
+      error = t->error_;
+      return nullptr;
+    }
+    return corrupt(problem);
+  }
+  auto fields = decode_descriptors(std::string_view(area).substr(0, *terminator), problem);
   if (!fields) return corrupt(problem);
+  if (!header_fits_descriptors(t->header_, *fields, problem)) return corrupt(problem);
   t->fields_ = std::move(*fields);
   t->record_length_ = record_length_of(t->fields_);
 
@@ -180,6 +194,41 @@ std::unique_ptr<Table> Table::open(FileSystem& fs, std::string_view name, OpenOp
   t->go_to(1);
   error = TableError();
   return t;
+}
+
+// Reads the bytes after the 32-byte header far enough to hold the header
+// terminator: first as far as the header length and one slot beyond (where
+// a sound table has it), then, when it is not there, as far as the largest
+// header can reach. A read that fails is a read error (error_); bytes that
+// end before the terminator are damage (`problem`).
+std::optional<std::size_t> Table::read_descriptor_area(std::string& area, std::string& problem) {
+  const auto size = file_->size();
+  if (!size) {
+    io_fail(TableErrorKind::ReadError, "file size");
+    return std::nullopt;
+  }
+  if (*size <= kHeaderSize) {
+    problem = "descriptor area cannot be read";
+    return std::nullopt;
+  }
+  const std::uint64_t available = *size - kHeaderSize;
+  const std::uint64_t reaches[] = {static_cast<std::uint64_t>(header_length_) - kHeaderSize + kDescriptorSize,
+                                   kLargestHeader - kHeaderSize + 1};
+  for (const std::uint64_t reach : reaches) {
+    const std::size_t want = static_cast<std::size_t>(std::min(available, reach));
+    if (want <= area.size()) continue;
+    area.resize(want);
+    // The bytes are there by the file's size: a read that does not bring
+    // them is the disk's or the network's failure, not damage.
+    if (file_->read_at(kHeaderSize, area.data(), want) != static_cast<long long>(want)) {
+      io_fail(TableErrorKind::ReadError, "header");
+      return std::nullopt;
+    }
+    if (const auto at = find_header_terminator(area)) return at;
+  }
+  problem = area.size() < kLargestHeader - kHeaderSize + 1 ? "descriptor area cannot be read"
+                                                           : "no header terminator 0x0D after the field descriptors";
+  return std::nullopt;
 }
 
 bool Table::create(FileSystem& fs, std::string_view name, const std::vector<FieldSpec>& specs, TableError& error) {
@@ -696,6 +745,10 @@ bool Table::sync_files() {
     table_written_ = false;
   }
   if (memo_ && !memo_->sync(error_)) ok = false;
+  if (observer_ && !observer_->sync_to_disk()) {
+    error_ = observer_->failure();
+    ok = false;
+  }
   return ok;
 }
 
@@ -705,6 +758,50 @@ bool Table::commit() {
   bool ok = flush_record();
   if (header_pending_) ok = write_header() && ok;
   return sync_files() && ok;
+}
+
+bool Table::look_for_cut_short_data(CutShortData& out) {
+  error_ = TableError();
+  out = CutShortData();
+  if (!open_) return fail(TableErrorKind::ReadError, "table is closed");
+  if (!flush_record() || !recount()) return false;
+  const auto size = file_->size();
+  if (!size) return io_fail(TableErrorKind::ReadError, "file size");
+  const std::uint64_t whole = record_offset(count_ + 1);
+  if (*size > whole) {
+    std::string tail(static_cast<std::size_t>(*size - whole), '\0');
+    if (file_->read_at(whole, tail.data(), tail.size()) != static_cast<long long>(tail.size()))
+      return io_fail(TableErrorKind::ReadError, "end of the file");
+    if (tail != std::string(1, static_cast<char>(kEndOfFile))) out.partial_record = std::move(tail);
+  }
+  if (memo_) {
+    std::uint64_t memo_size = 0;
+    if (!memo_->file_size(memo_size, error_)) return false;
+    for (std::uint32_t n = 1; n <= count_; ++n) {
+      if (!go_to(n)) return false;
+      for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldDescriptor& f = fields_[i];
+        if (f.type != 'M') continue;
+        std::string_view bytes;
+        if (!raw(static_cast<int>(i), bytes)) return false;
+        const std::uint32_t block = memo_block_of(decode_field(f, bytes));
+        if (block == 0 || static_cast<std::uint64_t>(block) * MemoFile::kBlockSize < memo_size) continue;
+        if (out.memo_pointers_past_end++ == 0)
+          out.first_memo_pointer = "record " + std::to_string(n) + " " + f.name + " block " + std::to_string(block);
+      }
+    }
+  }
+  return go_to(1);
+}
+
+bool Table::drop_partial_record() {
+  error_ = TableError();
+  if (shared_) return fail(TableErrorKind::ExclusiveRequired);
+  if (read_only_) return fail(TableErrorKind::WriteNotAllowed);
+  if (!flush_record()) return false;
+  forget_read_ahead();
+  table_written_ = true;
+  return write_header() && sync_files() && go_to(1);
 }
 
 bool Table::pack(const std::function<void(std::uint32_t)>& progress, std::uint32_t every) {

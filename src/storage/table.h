@@ -49,6 +49,21 @@ class RecordObserver {
   // Why the last call above returned false (an index that could not be
   // locked, read or written); the table reports it as its own error.
   virtual TableError failure() const { return TableError(); }
+  // The table is being forced to disk (commit, close): the observer forces
+  // what it wrote too, so a commit leaves the indexes as safe as the table.
+  virtual bool sync_to_disk() { return true; }
+};
+
+// What a copy cut short leaves of a table: bytes after the last whole
+// record that are more than the end marker (the reading drops them), and
+// memo fields pointing past the end of the memo file (they read as empty
+// text).
+struct CutShortData {
+  std::string partial_record;                // the bytes after the last whole record
+  std::uint32_t memo_pointers_past_end = 0;  // how many memo fields
+  std::string first_memo_pointer;            // "record 12 UWAGI block 40" of the first
+
+  bool empty() const { return partial_record.empty() && memo_pointers_past_end == 0; }
 };
 
 struct OpenOptions {
@@ -150,6 +165,12 @@ class Table {
   bool zap();
   // Writes the changed record and a pending header, forces the files to disk.
   bool commit();
+  // Looks for what a copy cut short left (reads every record of a table
+  // with memo fields); positions on record 1 afterwards.
+  bool look_for_cut_short_data(CutShortData& out);
+  // Exclusive use: cuts off the bytes after the last whole record and
+  // writes the end marker there.
+  bool drop_partial_record();
   // Writes the current record if it holds changes (the record goes cold).
   bool flush_record();
 
@@ -185,6 +206,7 @@ class Table {
   bool write_header();
   bool release_record_locks();
   bool sync_files();
+  std::optional<std::size_t> read_descriptor_area(std::string& area, std::string& problem);
   std::uint64_t record_offset(std::uint32_t n) const {
     return static_cast<std::uint64_t>(header_length_) + static_cast<std::uint64_t>(record_length_) * (n - 1);
   }

@@ -67,7 +67,10 @@ RunError TableError::to_run_error() const {
   r.os_code = os_code;
   r.operation = file;
   r.can_retry = retry_offered();
-  r.can_default = true;
+  // Going on past a damaged file would run on misread records or on
+  // another order: the run can only stop (the administrator's way out is
+  // dbtool check and repair, or the index rebuild).
+  r.can_default = kind != TableErrorKind::Corruption;
   return r;
 }
 

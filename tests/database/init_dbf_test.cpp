@@ -71,6 +71,66 @@ TEST_F(InitDbfTest, AMissingStockIndexHandsOverToTheRebuildWithoutAStartArgument
   }
 }
 
+// Every index file of the catalogue is checked before the table is used
+// in its order: a missing one, one cut short, or another table's index
+// copied over it. A station alone hands over to the rebuild; one that is
+// not names the file and the 888 start and ends the start, never going on
+// in another order.
+TEST_F(InitDbfTest, AnUnusableIndexFileHandsOverWhenAloneAndOtherwiseEndsTheStartNamingIt) {
+  ASSERT_TRUE(INIT_DBF());
+  DBCLOSEALL();
+  const std::string sound_dow1 = bytes("24\\05\\dow1.ntx");
+  const std::string sound_dowod2 = bytes("24\\05\\dowod2.ntx");
+  const std::string stock = bytes("24\\05\\as.ntx");
+  struct Case {
+    const char* what;
+    std::string file;     // damaged or removed
+    std::string content;  // empty: removed
+  } cases[] = {
+      {"dow1 missing", "24\\05\\dow1.ntx", ""},
+      {"as.ntx copied over dow1", "24\\05\\dow1.ntx", stock},
+      {"dowod2 cut short", "24\\05\\dowod2.ntx", sound_dowod2.substr(0, sound_dowod2.size() - 10)},
+      {"zo missing", "24\\05\\zo.ntx", ""},
+      {"as.ntx cut to its header", "24\\05\\as.ntx", stock.substr(0, 1024)},
+  };
+  for (const Case& c : cases) {
+    const std::string sound = bytes(c.file);
+    for (bool alone : {true, false}) {
+      const std::string run = std::string(c.what) + (alone ? ", alone" : ", not alone");
+      if (c.content.empty()) {
+        ASSERT_TRUE(files.remove(c.file));
+      } else {
+        write_bytes(c.file, c.content);
+      }
+      files.remove("bledy.txt");
+      publics().set("PIERWSZE_WEJSCIE", alone);
+      int rebuilds = 0;
+      set_index_rebuild([&] {
+        ++rebuilds;
+        return true;
+      });
+      if (!alone) terminal.type_after(std::chrono::seconds(1), {'\r'});
+      handler.errors.clear();
+      const bool result = INIT_DBF();
+      EXPECT_EQ(result, alone) << run;
+      EXPECT_EQ(rebuilds, alone ? 1 : 0) << run;
+      EXPECT_TRUE(handler.errors.empty()) << run << ": " << handler.errors.front().summary();
+      if (!alone) {
+        EXPECT_TRUE(saw(c.file)) << run << ": the file was not named";
+        EXPECT_TRUE(saw("888")) << run;
+        for (int a : {2, 3, 5, 6}) EXPECT_FALSE(area(a).used()) << run << ": area " << a << " left open";
+      }
+      EXPECT_NE(bytes("bledy.txt").find(c.file), std::string::npos) << run;
+      write_bytes(c.file, sound);
+      DBCLOSEALL();
+    }
+  }
+  // Sound again: the start opens every table with nothing to say.
+  publics().set("PIERWSZE_WEJSCIE", false);
+  EXPECT_TRUE(INIT_DBF());
+  EXPECT_EQ(bytes("24\\05\\dow1.ntx"), sound_dow1);
+}
+
 TEST_F(InitDbfTest, WithoutARebuildInstalledAMissingStockIndexEndsTheStartWithTheMessage) {
   ASSERT_TRUE(files.remove("24\\05\\as.ntx"));
   EXPECT_FALSE(INIT_DBF());

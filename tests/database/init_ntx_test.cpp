@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/init_ntx_run.h"
 #include "database/init_ntx_steps.h"
 #include "rebuild_run_fixture.h"
 
@@ -57,6 +58,94 @@ TEST_F(InitNtxTest, InitNtxEndsWithEveryTableOpenForWork) {
   auto other = other_station(path("dow"), true);  // opened shared for work
   EXPECT_TRUE(other);
   for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
+}
+
+// A table copied short loses its last record half-way: the rebuild says
+// so (message window, bledy.txt), keeps the cut bytes in dow.c01 beside
+// the table and cuts them off, so the next run has nothing to say.
+TEST_F(InitNtxTest, ALastRecordCutShortIsSaidAndItsBytesAreKeptBesideTheTable) {
+  demo_month();
+  table("dow", dow_structure,
+        {{{"RD", Value("FV")}, {"NRD", Value("1")}, {"DATA", Value(date(2024, 5, 2))}},
+         {{"RD", Value("FV")}, {"NRD", Value("2")}, {"DATA", Value(date(2024, 5, 3))}},
+         {{"RD", Value("FV")}, {"NRD", Value("3")}, {"DATA", Value(date(2024, 5, 4))}}});
+  const std::string whole = bytes(path("dow.dbf"));
+  ASSERT_EQ(whole.back(), '\x1A');
+  const std::string cut = whole.substr(0, whole.size() - 1 - 40);  // no end marker, 40 bytes short
+  write_bytes(path("dow.dbf"), cut);
+  const std::size_t record_length = static_cast<unsigned char>(whole[10]) | static_cast<unsigned char>(whole[11]) << 8;
+  const std::string partial = cut.substr(cut.size() - (record_length - 40));
+
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_EQ(bytes(path("dow.c01")), partial);
+  const std::string log = bytes("bledy.txt");
+  EXPECT_NE(log.find("Plik 24\\05\\dow.dbf: niepelny ostatni rekord (" + std::to_string(partial.size()) +
+                     " bajtow) zapisany w 24\\05\\dow.c01"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(saw("niepelny ostatni rekord"));
+  EXPECT_EQ(stored(path("dow"), {"NRD"}), (std::vector<std::string>{"1", "2"}));
+
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_FALSE(FILE_X(path("dow.c02")));
+  EXPECT_EQ(bytes("bledy.txt"), log);
+  for (const RunError& e : handler.errors) ADD_FAILURE() << e.description << " " << e.operation;
+}
+
+// A table whose header does not fit its descriptors is refused at the
+// open with "Corruption detected", which offers no way on: the run stops
+// there (Quit, as the screen's dialog allows nothing else) and no rebuild
+// or upgrade writes over the table, even with the start argument 3.
+TEST_F(InitNtxTest, ATableWithADamagedHeaderStopsTheRunWithNothingWrittenOverIt) {
+  struct AsTheScreenAllows final : RunErrorHandler {
+    std::vector<RunError> errors;
+    ErrorAnswer handle(const RunError& e) override {
+      errors.push_back(e);
+      return e.can_default ? ErrorAnswer::Default : ErrorAnswer::Quit;
+    }
+  } screen_like;
+  demo_month();
+  publics().set("WWW", "3");
+  std::string damaged = bytes(path("zo.dbf"));
+  const unsigned length = (static_cast<unsigned char>(damaged[8]) | static_cast<unsigned char>(damaged[9]) << 8) - 64;
+  damaged[8] = static_cast<char>(length & 0xFF);
+  damaged[9] = static_cast<char>(length >> 8);
+  write_bytes(path("zo.dbf"), damaged);
+  set_run_error_handler(&screen_like);
+  bool ended = false;
+  try {
+    run_index_rebuild(final_opening);
+  } catch (const QuitProgram&) {
+    ended = true;
+  }
+  set_run_error_handler(&handler);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(final_openings, 0);
+  ASSERT_EQ(screen_like.errors.size(), 1u);
+  EXPECT_EQ(screen_like.errors[0].specific_code, 1012);
+  EXPECT_NE(screen_like.errors[0].description.find("does not fit its"), std::string::npos)
+      << screen_like.errors[0].description;
+  EXPECT_EQ(screen_like.errors[0].operation, path("zo.dbf"));
+  EXPECT_EQ(bytes(path("zo.dbf")), damaged);
+  EXPECT_FALSE(FILE_X("xxx.dbf"));
+}
+
+// Memo fields whose block lies past the end of a memo file cut short read
+// as empty text: the look at the table says how many, naming the first.
+TEST_F(InitNtxTest, MemoPointersPastTheEndOfTheMemoFileAreSaid) {
+  write_rows(path("notes"), {{"NR", 'N', 3, 0}, {"TEKST", 'M', 10, 0}},
+             {{{"NR", Value(1)}, {"TEKST", Value("pierwszy")}},
+              {{"NR", Value(2)}, {"TEKST", Value(std::string(700, 'x'))}},
+              {{"NR", Value(3)}, {"TEKST", Value("trzeci")}}});
+  const std::string memo = bytes(path("notes.dbt"));
+  write_bytes(path("notes.dbt"), memo.substr(0, 1024));  // blocks 0 and 1 stay
+  ASSERT_TRUE(open_exclusive(30, path("notes"), "notes"));
+  EXPECT_EQ(FIELDGET("NR"), Value(1));  // positioned on the first record again
+  const std::string log = bytes("bledy.txt");
+  EXPECT_NE(log.find("Plik 24\\05\\notes.dbt za krotki: 2 pol memo bez tekstu (record 2 TEKST block 2)"),
+            std::string::npos)
+      << log;
+  DBCLOSEAREA();
 }
 
 TEST_F(InitNtxTest, ASecondRunFindsNothingToRepairAndBuildsTheSameFiles) {

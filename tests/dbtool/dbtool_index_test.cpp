@@ -177,7 +177,7 @@ TEST_F(DbtoolIndexTest, BadInputGetsTheEngineOrParserMessage) {
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"index", "towary", "x"}, {"keys"}, {"keys", "a", "b", "c"}, {"seek", "towary", "x"},
-        {"check", "towary"}}) {
+        {"check"}}) {
     const Outcome o = run(args);
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.err.rfind("dbtool: usage: dbtool " + args[0], 0), 0u) << o.err;
@@ -360,6 +360,112 @@ TEST_F(DbtoolIndexTest, CheckReportIsBoundedPerIndex) {
   ASSERT_EQ(lines.size(), 51u) << o.out;
   EXPECT_EQ(lines.front(), "indeks.ntx: record 8 is under key \"K100      \" but its key is \"X100      \"");
   EXPECT_EQ(lines.back(), "indeks.ntx: 10 more problems");
+}
+
+// import, pack and zap keep the indexes named with --index in step: after
+// each, check finds every index consistent with the table.
+TEST_F(DbtoolIndexTest, IndexesNamedWithIndexAreKeptInStepByImportPackAndZap) {
+  const std::vector<std::string> all = {"check", "towary", "indeks", "ilosc", "data"};
+  const std::string consistent = "indeks.ntx: consistent\nilosc.ntx: consistent\ndata.ntx: consistent\n";
+  write_file("more.csv", "INDEKS,ILOSC,DATA\nAA0,1,20240102\nZZ9,-3,\n");
+  ok({"import", "towary", "more.csv", "--index", "indeks,ilosc", "--index", "data.ntx"});
+  EXPECT_EQ(ok(all), consistent);
+  EXPECT_EQ(ok({"seek", "towary", "indeks", "ZZ9"}), "9\n");
+  ok({"pack", "towary", "--index", "indeks,ilosc,data"});
+  EXPECT_EQ(ok(all), consistent);
+  EXPECT_EQ(ok({"seek", "towary", "indeks", "ZZ9"}), "8\n");
+  ok({"zap", "--index", "indeks,ilosc,data", "towary"});
+  EXPECT_EQ(ok(all), consistent);
+  EXPECT_EQ(ok({"keys", "indeks"}), "");
+
+  // A named index that does not open stops the command before any change.
+  const std::string before = bytes("towary.dbf");
+  const Outcome o = run({"import", "towary", "more.csv", "--index", "missing"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "dbtool: Open error: missing.ntx (DOS Error 2)\n");
+  EXPECT_EQ(bytes("towary.dbf"), before);
+  EXPECT_EQ(run({"export", "towary", "--index", "indeks"}).code, 1);  // import, pack and zap only
+}
+
+// A damaged header is reported by check with the open's own words, and
+// repair rewrites the two words from the intact descriptors, keeping the
+// old file; damaged descriptors are refused with nothing written.
+TEST_F(DbtoolIndexTest, CheckReportsADamagedHeaderAndRepairMendsItKeepingTheOldFile) {
+  EXPECT_EQ(ok({"check", "towary"}), "towary.dbf: consistent\n");
+  EXPECT_EQ(ok({"repair", "towary"}), "towary.dbf: header consistent, nothing to repair\n");
+  const std::string sound = bytes("towary.dbf");
+  const std::string exported = ok({"export", "towary"});
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint16_t value;
+    const char* check_says;
+    const char* repair_says;
+  } cases[] = {
+      {"header length two descriptors short", 8, static_cast<std::uint16_t>(u16_at(sound, 8) - 64),
+       "dbtool: Corruption detected: header length 66 does not fit its 3 field descriptors (130 expected) in towary.dbf\n",
+       "towary.dbf: header length 66 -> 130, record length 27 -> 27; the old file kept as towary.b01\n"},
+      {"header length 0xFFF7", 8, 0xFFF7, "header length 65527 does not fit",
+       "towary.dbf: header length 65527 -> 130, record length 27 -> 27; the old file kept as towary.b01\n"},
+      {"record length", 10, 40, "record length 40 is not 1 + the widths of its 3 fields (27)",
+       "towary.dbf: header length 130 -> 130, record length 40 -> 27; the old file kept as towary.b01\n"},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = sound;
+    damaged[c.at] = static_cast<char>(c.value & 0xFF);
+    damaged[c.at + 1] = static_cast<char>(c.value >> 8);
+    write_file("towary.dbf", damaged);
+    std::filesystem::remove(tmp.path() / "towary.b01");
+    const Outcome checked = run({"check", "towary"});
+    EXPECT_EQ(checked.code, 1) << c.what;
+    EXPECT_NE(checked.err.find(c.check_says), std::string::npos) << c.what << ": " << checked.err;
+    EXPECT_EQ(ok({"repair", "towary"}), c.repair_says) << c.what;
+    EXPECT_EQ(bytes("towary.b01"), damaged) << c.what;
+    EXPECT_EQ(bytes("towary.dbf").substr(0, 12), sound.substr(0, 12)) << c.what;
+    EXPECT_EQ(ok({"export", "towary"}), exported) << c.what;
+  }
+  // Descriptors damaged themselves: nothing to rebuild the header from.
+  std::string broken = sound;
+  broken[32 + 11] = 'Q';
+  broken[8] = 66;
+  write_file("towary.dbf", broken);
+  std::filesystem::remove(tmp.path() / "towary.b01");
+  const Outcome o = run({"repair", "towary"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("unknown field type 0x51"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("nothing written"), std::string::npos) << o.err;
+  EXPECT_EQ(bytes("towary.dbf"), broken);
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "towary.b01"));
+}
+
+// On a table of the catalogue, named from its database directory, the
+// catalogue's index files follow import, pack and zap without --index; one
+// that cannot be opened is said on stderr as left stale.
+TEST_F(DbtoolIndexTest, ATableOfTheCatalogueKeepsItsCatalogueIndexesInStep) {
+  ok({"demo", "db", "--lines", "20"});
+  testing::CurrentDirectory in_db(tmp.path() / "db");
+  const std::vector<std::string> check = {"check", "26\\12\\dow", "26\\12\\dow1", "26\\12\\dow2", "26\\12\\dow3"};
+  const std::string consistent = "26\\12\\dow1.ntx: consistent\n26\\12\\dow2.ntx: consistent\n26\\12\\dow3.ntx: consistent\n";
+  ASSERT_EQ(ok(check), consistent);
+  write_file("db/line.csv", "R_P,S_Z,RD,NRD,DATA,MAG,LP,INDEKS\nR,S,WZ,99999,20261211,1,1,NOWY\n");
+  ok({"import", "26\\12\\dow", "line.csv"});
+  EXPECT_EQ(ok(check), consistent);
+  ok({"pack", "26/12/dow.dbf"});
+  EXPECT_EQ(ok(check), consistent);
+
+  // dow2 damaged: the import goes on and says which file went stale.
+  const std::string dow2 = bytes("db/26/12/dow2.ntx");
+  write_file("db/26/12/dow2.ntx", dow2.substr(0, 500));
+  const Outcome o = run({"import", "26\\12\\dow", "line.csv"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.err.find("26\\12\\dow2.ntx left stale"), std::string::npos) << o.err;
+  EXPECT_EQ(ok({"check", "26\\12\\dow", "26\\12\\dow1", "26\\12\\dow3"}),
+            "26\\12\\dow1.ntx: consistent\n26\\12\\dow3.ntx: consistent\n");
+  const Outcome zapped = run({"zap", "26\\12\\dow"});
+  EXPECT_EQ(zapped.code, 0) << zapped.err;
+  EXPECT_NE(zapped.err.find("26\\12\\dow2.ntx left stale"), std::string::npos) << zapped.err;
+  EXPECT_EQ(ok({"check", "26\\12\\dow", "26\\12\\dow1", "26\\12\\dow3"}),
+            "26\\12\\dow1.ntx: consistent\n26\\12\\dow3.ntx: consistent\n");
 }
 
 }  // namespace

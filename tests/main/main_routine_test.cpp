@@ -174,6 +174,47 @@ TEST_F(MainFixture, StoredParametersOverrideTheDefaultsAndTheThreeRuleSavesAtSta
   EXPECT_EQ(stored.number("J_PP"), 3);
 }
 
+// A damaged parameter file (a copy cut in half, random bytes) is said once
+// and kept aside as it was; the start goes on with what could be read over
+// the defaults and saves that, so the next start says nothing.
+TEST_F(MainFixture, ADamagedParameterFileIsSaidOnceAndKeptAside) {
+  std::string sound;
+  {
+    PublicVariables earlier;
+    earlier.set("J_PTUA", "23");
+    earlier.set("J_PP", 3);
+    earlier.set("J_WALUTA", "N");
+    ASSERT_TRUE(MVSAVE("parametr", "J_*", true, false, earlier, files));
+    sound = bytes("parametr.mem");
+  }
+  std::string noise(500, '\0');
+  unsigned seed = 7;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  struct Case {
+    const char* what;
+    std::string damaged;
+  } cases[] = {{"cut in half", sound.substr(0, sound.size() / 2)}, {"random bytes", noise}};
+  for (const Case& c : cases) {
+    files.remove("parametr.u01");
+    files.remove("bledy.txt");
+    std::ofstream(files.resolve("parametr.mem"), std::ios::binary) << c.damaged;
+    EXPECT_EQ(run(std::nullopt), 0) << c.what;
+    EXPECT_EQ(bytes("parametr.u01"), c.damaged) << c.what << ": the damaged file was not kept";
+    const std::string log = bytes("bledy.txt");
+    EXPECT_NE(log.find("parametr.mem uszkodzony"), std::string::npos) << c.what << ": " << log;
+    EXPECT_NE(log.find("kopia w parametr.u01"), std::string::npos) << c.what << ": " << log;
+    std::string damage;
+    PublicVariables stored;
+    EXPECT_TRUE(MVRESTORE("parametr", true, false, "*", true, nullptr, stored, files, &damage));
+    EXPECT_EQ(damage, "") << c.what << ": the file was not saved sound";
+    EXPECT_EQ(stored.text("J_PTUA"), "23") << c.what;
+    // The next start finds nothing to say.
+    EXPECT_EQ(run(std::nullopt), 0) << c.what;
+    EXPECT_FALSE(files.exists("parametr.u02")) << c.what;
+    EXPECT_EQ(bytes("bledy.txt"), log) << c.what;
+  }
+}
+
 TEST_F(MainFixture, StationIsTakenAndFreedOrTheRunEndsWithoutOne) {
   EXPECT_EQ(run(std::nullopt), 0);
   EXPECT_EQ(publics().number("STACJA"), 1);

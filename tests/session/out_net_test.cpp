@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session/doklej_txt.h"
+#include "database/doklej_txt.h"
 #include "session/network_session.h"
 #include "session/prawa.h"
 #include "session_fixture.h"

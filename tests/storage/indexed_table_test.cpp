@@ -5,6 +5,7 @@
 
 #include "storage/index_list.h"
 #include "storage/table_cursor.h"
+#include "support/forwarding_file_system.h"
 #include "table_fixture.h"
 
 namespace intra {
@@ -43,6 +44,43 @@ struct Area {
     }
     return seen;
   }
+};
+
+// A file system that notes the name of every file forced to disk.
+class SyncWatch final : public intra::testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::vector<std::string> synced;
+
+  std::unique_ptr<File> open(std::string_view p, OpenMode mode) override {
+    auto real_file = real().open(p, mode);
+    if (!real_file) return nullptr;
+    return std::make_unique<Watched>(std::move(real_file), std::string(p), synced);
+  }
+
+ private:
+  class Watched final : public File {
+   public:
+    Watched(std::unique_ptr<File> f, std::string name, std::vector<std::string>& synced)
+        : f_(std::move(f)), name_(std::move(name)), synced_(synced) {}
+    long long read_at(std::uint64_t o, void* b, std::size_t n) override { return f_->read_at(o, b, n); }
+    long long write_at(std::uint64_t o, const void* b, std::size_t n) override { return f_->write_at(o, b, n); }
+    std::optional<std::uint64_t> size() override { return f_->size(); }
+    bool truncate(std::uint64_t n) override { return f_->truncate(n); }
+    bool sync() override {
+      synced_.push_back(name_);
+      return f_->sync();
+    }
+    bool lock(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock(o, n, x); }
+    bool lock_wait(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock_wait(o, n, x); }
+    bool unlock(std::uint64_t o, std::uint64_t n) override { return f_->unlock(o, n); }
+    int os_error() const override { return f_->os_error(); }
+
+   private:
+    std::unique_ptr<File> f_;
+    std::string name_;
+    std::vector<std::string>& synced_;
+  };
 };
 
 struct IndexedTableTest : ::testing::Test, TableFixture {
@@ -248,6 +286,35 @@ void random_run(IndexedTableTest& t, bool shared, unsigned seed) {
 
 TEST_F(IndexedTableTest, RandomRunMatchesTheModelExclusive) { random_run(*this, false, 11); }
 TEST_F(IndexedTableTest, RandomRunMatchesTheModelShared) { random_run(*this, true, 23); }
+
+// A commit forces the index files written since the last flush to disk
+// with the table, not only at close: a crash after the commit finds the
+// keys of every committed record.
+TEST_F(IndexedTableTest, CommitForcesTheWrittenIndexesToDisk) {
+  ASSERT_TRUE(create("items", kItems));
+  {
+    auto a = area(false);
+    ASSERT_TRUE(a->indexes->create("items", "indeks"));
+  }
+  SyncWatch watch(files);
+  TableError error;
+  auto table = Table::open(watch, "items", OpenOptions{true, false}, error);
+  ASSERT_TRUE(table) << error.message();
+  Area a(std::move(table), "items");
+  ASSERT_TRUE(a.indexes->add("items"));
+  ASSERT_TRUE(a.table->append());
+  ASSERT_TRUE(a.table->put(0, Value("NEW")));
+  ASSERT_TRUE(a.table->commit()) << a.table->error().message();
+  const auto count = [&](const std::string& name) {
+    return std::count(watch.synced.begin(), watch.synced.end(), name);
+  };
+  EXPECT_EQ(count("items.dbf"), 1);
+  EXPECT_EQ(count("items.ntx"), 1);
+  // Nothing written since: the next commit forces nothing again.
+  watch.synced.clear();
+  ASSERT_TRUE(a.table->commit());
+  EXPECT_EQ(count("items.ntx"), 0);
+}
 
 }  // namespace
 }  // namespace intra

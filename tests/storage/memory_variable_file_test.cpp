@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -312,6 +314,45 @@ TEST_F(MemoryVariableFileTest, AFileCutShortIsReadUpToItsLastWholeRecord) {
     write_bytes("cut.mem", whole.substr(0, c.length));
     EXPECT_TRUE(restore("cut")) << c.length;
     EXPECT_EQ(vars.visible_names(), c.restored) << c.length;
+  }
+}
+
+// What a sound file does not hold is said, whatever was restored around
+// it: the caller keeps the damaged file and tells the user.
+TEST_F(MemoryVariableFileTest, DamageIsReportedWithWhatWasRestored) {
+  const std::string first = number_record("J_A", 1);
+  const std::string second = text_record("J_B", "bbbb");
+  const std::string whole = first + second + '\x1A';
+  std::mt19937 random(24);
+  std::string noise(700, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* damage;  // "" for a sound file
+    std::vector<std::string> restored;
+  } cases[] = {
+      {"sound", whole, "", {"J_A", "J_B"}},
+      {"empty file of no record", "\x1A", "", {}},
+      {"cut in half", whole.substr(0, first.size() + 20), "record at byte 40 cut short", {"J_A"}},
+      {"no end byte", first + second, "no end byte", {"J_A", "J_B"}},
+      {"bytes after the end byte", whole + "xyz", "bytes after the end byte at 77", {"J_A", "J_B"}},
+      {"unknown type", first + header("J_X", 0x41, 8, 0) + second + '\x1A', "record at byte 40 of unknown type 0x41",
+       {"J_A", "J_B"}},
+      {"no name", header("", 0xCE, 10, 0) + le_double(4) + '\x1A', "without a name", {}},
+      {"random bytes", noise, "record at byte 0", {}},
+  };
+  for (const Case& c : cases) {
+    vars.clear();
+    write_bytes("p.mem", c.content);
+    std::string damage = "not set";
+    EXPECT_TRUE(MVRESTORE("p", true, false, "J_*", true, nullptr, vars, files, &damage)) << c.what;
+    if (*c.damage == '\0') {
+      EXPECT_EQ(damage, "") << c.what;
+    } else {
+      EXPECT_NE(damage.find(c.damage), std::string::npos) << c.what << ": " << damage;
+    }
+    EXPECT_EQ(vars.visible_names(), c.restored) << c.what;
   }
 }
 

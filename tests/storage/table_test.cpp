@@ -96,6 +96,97 @@ TEST_F(TableTest, CorruptTablesAreRefused) {
   EXPECT_EQ(last_error.os_code, 2);
 }
 
+// The header-length and record-length words must fit the descriptors read
+// up to their terminator: a wrong word would read every record (and, with a
+// shorter length, the field list itself) at the wrong place.
+TEST_F(TableTest, AHeaderThatDoesNotFitItsDescriptorsIsRefused) {
+  ASSERT_TRUE(create("good", kStock));
+  {
+    auto t = open("good", false);
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_TRUE(t->append());
+      ASSERT_TRUE(t->put(1, Value("I" + std::to_string(i))));
+    }
+  }
+  const std::string good = bytes("good.dbf");
+  auto with_word = [&](std::size_t at, unsigned value) {
+    std::string b = good;
+    b[at] = static_cast<char>(value & 0xFF);
+    b[at + 1] = static_cast<char>(value >> 8);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* detail;
+  } cases[] = {
+      {"header 50 bytes short", with_word(8, 80), "header length 80 does not fit its 3 field descriptors (130 expected)"},
+      {"two descriptors short", with_word(8, 66), "header length 66 does not fit its 3 field descriptors"},
+      {"one byte long", with_word(8, 131), "header length 131 does not fit"},
+      {"0xFFF7", with_word(8, 0xFFF7), "header length 65527 does not fit"},
+      {"the 0x30 area without version 0x30", with_word(8, 128 + 264), "does not fit"},
+      {"record length", with_word(10, 17), "record length 17 is not 1 + the widths of its 3 fields (18)"},
+      {"record length 0", with_word(10, 0), "record length 0"},
+      {"no terminator", good.substr(0, 128) + "X" + good.substr(129, 40), "descriptor area cannot be read"},
+  };
+  for (const Case& c : cases) {
+    write_bytes("bad.dbf", c.content);
+    EXPECT_FALSE(open("bad")) << c.what;
+    EXPECT_EQ(last_error.kind, TableErrorKind::Corruption) << c.what;
+    EXPECT_NE(last_error.message().find(c.detail), std::string::npos) << c.what << ": " << last_error.message();
+    EXPECT_NE(last_error.message().find("bad.dbf"), std::string::npos) << last_error.message();
+  }
+}
+
+// A damaged file stops the run: its error offers no Default that would go
+// on over misread records; a failure of the disk or the network still does.
+TEST_F(TableTest, CorruptionOffersNoWayOnButQuit) {
+  const RunError corrupt = TableError::make(TableErrorKind::Corruption, "as.dbf", "no field").to_run_error();
+  EXPECT_FALSE(corrupt.can_default);
+  EXPECT_FALSE(corrupt.can_retry);
+  EXPECT_TRUE(TableError::make(TableErrorKind::ReadError, "as.dbf").to_run_error().can_default);
+  EXPECT_TRUE(TableError::make(TableErrorKind::OpenError, "as.dbf").to_run_error().can_default);
+}
+
+// The layouts the table versions allow: the terminator alone, the
+// terminator and its 0x00 byte, and version 0x30's 263-byte area.
+TEST_F(TableTest, EveryHeaderLayoutOfTheTableVersionsOpens) {
+  ASSERT_TRUE(create("good", kStock));
+  {
+    auto t = open("good", false);
+    ASSERT_TRUE(t->append());
+    ASSERT_TRUE(t->put(1, Value("FIRST")));
+    ASSERT_TRUE(t->append());
+    ASSERT_TRUE(t->put(1, Value("SECOND")));
+  }
+  const std::string good = bytes("good.dbf");
+  const std::string records = good.substr(130);
+  auto header = [&](char version, unsigned length, const std::string& after_terminator) {
+    std::string b = good.substr(0, 128);
+    b[0] = version;
+    b[8] = static_cast<char>(length & 0xFF);
+    b[9] = static_cast<char>(length >> 8);
+    return b + "\x0D" + after_terminator + records;
+  };
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"terminator and 0x00", header('\x03', 130, std::string(1, '\0'))},
+      {"terminator alone", header('\x03', 129, "")},
+      {"version 0x30 with its area", header('\x30', 129 + 263, std::string(263, '\0'))},
+      {"version 0x30 without the area", header('\x30', 130, std::string(1, '\0'))},
+  };
+  for (const Case& c : cases) {
+    write_bytes("lay.dbf", c.content);
+    auto t = open("lay");
+    ASSERT_TRUE(t) << c.what << ": " << last_error.message();
+    EXPECT_EQ(t->record_count(), 2u) << c.what;
+    t->go_to(2);
+    EXPECT_EQ(t->get(1).text(), "SECOND  ") << c.what;
+  }
+}
+
 TEST_F(TableTest, FieldsRoundTripAndEncodeExactly) {
   ASSERT_TRUE(create("t", {{"NAZWA", 'C', 8, 0}, {"ILOSC", 'N', 6, 2}, {"STAN", 'N', 3, 0}, {"OK", 'L', 1, 0},
                            {"DATA", 'D', 8, 0}, {"CENA", 'N', 5, 1}}));

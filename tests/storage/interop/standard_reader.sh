@@ -51,4 +51,24 @@ DE02,drugi,-0.500,,F'
 if [ "$(cat ours.csv)" != "$expected" ]; then
   echo "FAIL: our engine sees:"; cat ours.csv; exit 1
 fi
-echo "standard reader check: 2 passed, 0 failed"
+# The header layouts the table versions allow, as that reader writes them:
+# version 0x30 with its 263-byte area after the terminator (header length
+# 32 + 32n + 264), and dBASE III with the terminator alone (32 + 32n + 1).
+"$python" - <<'PY'
+import dbf
+for kind, name in (('vfp', 'lay30.dbf'), ('db3', 'lay03.dbf')):
+    t = dbf.Table(name, 'KOD C(6); WAGA N(9,3)', dbf_type=kind, codepage='cp852')
+    t.open(dbf.READ_WRITE)
+    t.append(('PL01', 1.25))
+    t.append(('DE02', -0.5))
+    t.close()
+PY
+for layout in lay30 lay03; do
+  "$dbtool" check "$layout" >/dev/null
+  if [ "$("$dbtool" export "$layout")" != 'KOD,WAGA
+PL01,1.250
+DE02,-0.500' ]; then
+    echo "FAIL: our engine does not read $layout.dbf"; "$dbtool" info "$layout"; exit 1
+  fi
+done
+echo "standard reader check: 3 passed, 0 failed"

@@ -1,6 +1,8 @@
-#include "session/doklej_txt.h"
+#include "database/doklej_txt.h"
 
 #include <string>
+
+#include "runtime/clock.h"
 
 namespace intra {
 
@@ -12,6 +14,15 @@ bool DOKLEJ_TXT(std::string_view file, std::string_view text, FileSystem& fs) {
   if (!end) return false;
   const std::string line = std::string(text) + "\r\n";
   return handle->write_at(*end, line.data(), line.size()) == static_cast<long long>(line.size());
+}
+
+std::string error_log_line(std::string_view report) {
+  const LocalTime now = run_clock().local_time();
+  return now.date.dtoc() + ", " + now.hh_mm_ss().substr(0, 5) + " \xB3 " + std::string(report);
+}
+
+bool note_in_error_log(std::string_view report, FileSystem& fs) {
+  return DOKLEJ_TXT("bledy.txt", error_log_line(report), fs);
 }
 
 }  // namespace intra
