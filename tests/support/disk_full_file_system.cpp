@@ -60,6 +60,7 @@ class DiskFullFile final : public File {
   }
   bool unlock(std::uint64_t offset, std::uint64_t length) override { return real_->unlock(offset, length); }
   int os_error() const override { return error_ ? error_ : real_->os_error(); }
+  std::uint64_t identity() override { return real_->identity(); }
 
  private:
   std::unique_ptr<File> real_;
