@@ -44,7 +44,8 @@ bool run_index_rebuild(const std::function<bool()>& open_tables) {
   run.hh = find_month_with_stock(run.hh);  // 4
   vars.set("HH", run.hh);
 
-  housekeeping_at_rebuild();  // 5
+  const IndexFilesBefore old_indexes;  // 5: erased at the end when not built anew
+  housekeeping_at_rebuild();
   archive_exports();          // 6
   set_print_file();
   trim_operator_names();  // 7
@@ -82,6 +83,7 @@ bool run_index_rebuild(const std::function<bool()>& open_tables) {
   if (!price_checker_list()) return false;
   excise_counters_at_rebuild();
 
+  old_indexes.erase_not_rebuilt();
   set_print_file();  // 21
   if (!open_tables()) return false;
 
