@@ -255,8 +255,8 @@ TEST_F(TworzTest, TwoStationsCreatingTablesAtOnceNeverShareAScratchFile) {
     int failed = 0;
     for (int i = 0; i < kTables; ++i) {
       const std::string name = std::string("t") + who + std::to_string(i);
-      const std::string spec = name + ",K" + who + std::to_string(i) + ",C," + std::to_string(1 + i) + ",0";
-      if (!TWORZ(spec, {}, 7)) ++failed;
+      const std::string structure = name + ",K" + who + std::to_string(i) + ",C," + std::to_string(1 + i) + ",0";
+      if (!TWORZ(structure, {}, 7)) ++failed;
     }
     return failed;
   };
