@@ -69,11 +69,28 @@ void housekeeping_at_rebuild() {
     erase_if(pattern, [&](const FileInfo& info) { return info.modified.date < month_ago; });
   }
   if (FILE_X("ROB0_DBF.TXT")) move_rob0_tables();
-  const std::string hh = aux::month_directory();
-  if (!hh.empty()) erase_all_when_two(hh + "\\*.NTX", [](const std::string&) { return true; });
+  // The month's index files are not erased here: each is replaced in one
+  // step when built anew, and the ones the run did not build are erased at
+  // its end (IndexFilesBefore), so a run that fails half-way leaves them.
   if (!erase_all_but_prints("ROB\\")) file_system().make_directory("ROB");
   erase_all_when_two("*", [](const std::string& name) { return name.find('.') == std::string::npos; });
   clean_workstation_scratch();
+}
+
+IndexFilesBefore::IndexFilesBefore() {
+  const std::string hh = aux::month_directory();
+  if (hh.empty()) return;
+  for (const auto& f : files_matching(hh + "\\*.NTX")) files_.push_back({hh + "\\" + f.name, f.info.identity});
+}
+
+void IndexFilesBefore::erase_not_rebuilt() const {
+  if (files_.size() < 2) return;
+  FileSystem& fs = file_system();
+  for (const auto& [name, identity] : files_) {
+    const std::optional<FileInfo> now = fs.info(name);
+    // Built anew in the run: another file under the name now.
+    if (now && (identity == 0 || now->identity == identity)) erase(name);
+  }
 }
 
 void archive_exports() {

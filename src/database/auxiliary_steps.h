@@ -13,6 +13,11 @@
 // Dates ("today", file dates) come from run_clock() and the file system;
 // the start argument is the public variable WWW, the month directory HH
 // and the workstation number STACJA.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace intra {
 
 // --- at the table opening
@@ -31,6 +36,19 @@ void WZ_WIDNAR();
 
 // --- at the rebuild, in the run's order
 void housekeeping_at_rebuild();  // step 2 (ends with step 1 on C:\ROB)
+
+// The month's index files at the start of the rebuild run (step 2.4). The
+// ones the run did not build anew are erased once it has built all it
+// builds, when there were at least two; a run that fails before leaves
+// every one of them (each built one replaced its old file in one step).
+class IndexFilesBefore {
+ public:
+  IndexFilesBefore();  // HH\*.NTX now
+  void erase_not_rebuilt() const;
+
+ private:
+  std::vector<std::pair<std::string, std::uint64_t>> files_;  // name, identity
+};
 void archive_exports();          // the daily MELTONA_O archive (zip_pm.h)
 void payment_orders();           // step 3: PP and its archive PP20<YY>
 bool packaging();                // step 4: opak

@@ -6,6 +6,7 @@
 #include "database/init_dbf.h"
 #include "database/init_ntx_steps.h"
 #include "database/nowe_dd.h"
+#include "database/rebuild_leftovers.h"
 #include "runtime/public_variables.h"
 #include "screen/text_helpers.h"
 #include "storage/table_operations.h"
@@ -36,10 +37,15 @@ bool run_index_rebuild(const std::function<bool()>& open_tables) {
   run.www = vars.text("WWW");
   run.hh = prepare_rebuild();  // 3
   if (run.hh.empty()) run.hh = vars.text("HH");
+  // Alone and before any table is opened: what a rebuild to a new
+  // structure left when it was killed is put right first, so that a month
+  // whose stock table was being rebuilt is not taken for one without.
+  recover_interrupted_rebuilds({run.hh, ".", "fv_zam", "fv_zal"});
   run.hh = find_month_with_stock(run.hh);  // 4
   vars.set("HH", run.hh);
 
-  housekeeping_at_rebuild();  // 5
+  const IndexFilesBefore old_indexes;  // 5: erased at the end when not built anew
+  housekeeping_at_rebuild();
   archive_exports();          // 6
   set_print_file();
   trim_operator_names();  // 7
@@ -77,6 +83,7 @@ bool run_index_rebuild(const std::function<bool()>& open_tables) {
   if (!price_checker_list()) return false;
   excise_counters_at_rebuild();
 
+  old_indexes.erase_not_rebuilt();
   set_print_file();  // 21
   if (!open_tables()) return false;
 

@@ -165,7 +165,7 @@ bool rebuild_chart_of_accounts(RebuildRun& run) {
   const std::string path = run.path("pk");
   if (!open_exclusive_or_report(kAccountsArea, path, "pk")) return false;
   if (triggered(kAccountsArea, pk_rebuild_triggered))
-    rebuild_in_run(kAccountsArea, "pk", path, pk_structure, RebuildVariant::EraseFirst);
+    rebuild_in_run(kAccountsArea, "pk", path, pk_structure);
   DBSELECTAREA(kAccountsArea);
   if (LASTREC() == 0) ADD_REC(10);
   for_each_record([] { trim_leading("NRKON"); });

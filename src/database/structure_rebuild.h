@@ -1,17 +1,25 @@
 #pragma once
 // The rebuild of a table to its current structure without losing its data,
 // the same sequence for every table the opening (INIT_DBF) and the index
-// rebuild (INIT_NTX) bring up to date:
+// rebuild (INIT_NTX) bring up to date. The new table is built beside the
+// old one under a name of its own and takes the old one's place in one
+// step once complete, so a rebuild killed at any moment leaves the old
+// table whole (or the new one whole):
 //
 //   1. every record not marked deleted is copied into xxx.dbf in the
-//      working directory (the old table's structure), the table closed;
-//   2. the table created anew from its current field list (TWORZ);
-//   3. the new table opened exclusively with `tries` tries;
-//   4. the records of xxx.dbf appended back, fields matched by name;
-//   5. with a start argument beginning with "3" and `merge_second_copy`,
-//      <path>_2.DBF appended too and renamed to <path>_2.DB_, so that it
-//      is merged once only;
-//   6. the indexes built (`build_indexes`), xxx.dbf erased, and the table
+//      working directory (the old table's structure); the table stays open;
+//   2. <path>_new created from the current field list (TWORZ) in a free
+//      work area, opened exclusively;
+//   3. the records of xxx.dbf appended, fields matched by name;
+//   4. with a start argument beginning with "3" and `merge_second_copy`,
+//      <path>_2.DBF appended too;
+//   5. <path>_new committed to disk, closed and renamed <path>_ok: complete;
+//   6. the old table closed and opened exclusively with `tries` tries (no
+//      other station has it now), <path>_ok (and its memo) put in its place
+//      (rebuild_leftovers.h), <path>_2.DBF renamed to <path>_2.DB_ so that
+//      it is merged once only;
+//   7. the new table opened exclusively with `tries` tries in `area`, the
+//      indexes built (`build_indexes`), xxx.dbf erased, and the table
 //      reopened shared with 1 try, or left open exclusively.
 //
 //   StructureRebuild zo;
@@ -20,16 +28,20 @@
 //   zo.build_indexes = [] { return build_catalogue_indexes("zo", HH, c); };
 //   if (!rebuild_structure(zo)) ...   // the old table is still open as it was
 //
-// Once the old file has been replaced, a failure cannot be mended by going
-// on: when TWORZ cannot replace the table (another station holds it), the
-// new table cannot be opened, or the reopen fails, "Plik " + path +
+// Until step 6 a failure (a full disk, TWORZ without a scratch file) gives
+// false with the old table untouched and open, and the new one erased.
+// From step 6 on, a failure cannot be mended by going on: when the old
+// table cannot be had exclusively (another station holds it), the new table
+// cannot be put in place or opened, or the reopen fails, "Plik " + path +
 // " niedostepny" is shown, every table is closed and the program ends
-// (QuitProgram, exit code 1: a failure). The data is then still in xxx.dbf (and, when
-// TWORZ gave up, in the old table as well).
+// (QuitProgram, exit code 1: a failure), with the old table whole (the new
+// one erased) or the new one whole in its place (a complete <path>_ok the
+// next lone start puts there).
 //
-// A xxx.dbf found at the start holds the data of a rebuild that ended that
-// way; it is kept, moved to xxx01.dbf (the first of xxx01..xxx99 that is
-// free), rather than overwritten by this table's copy.
+// A leftover of an interrupted rebuild of this table found here is kept
+// under a dated name (rebuild_leftovers.h), never overwritten. A xxx.dbf
+// found at the start (another step may have left its only copy there) is
+// moved to xxx01.dbf (the first of xxx01..xxx99 that is free).
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,8 +67,6 @@ enum class RebuildVariant {
   // `dowod`: copied and appended back with deleted records shown, so they
   // stay in the table, still marked deleted.
   DocumentHeaders,
-  // `pk`: the old file is erased before the new one is created.
-  EraseFirst,
 };
 
 // The field list of a table for the conditions of this start

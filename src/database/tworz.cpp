@@ -1,6 +1,7 @@
 #include "database/tworz.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "screen/message_window.h"
 #include "screen/text_helpers.h"
 #include "storage/field_spec_string.h"
+#include "storage/lock_layout.h"
+#include "storage/share_mode.h"
 #include "storage/table_error.h"
 #include "storage/table_operations.h"
 
@@ -47,19 +50,64 @@ void close_current_table() {
   if (USED()) DBCLOSEAREA();
 }
 
-// A scratch name whose file is not there (any more): a stale one is erased,
-// one still held by another open is passed over for the next number. None
-// when all hundred are held.
-std::optional<std::string> free_scratch_name(FileSystem& fs, int number) {
-  for (int tried = 0; tried < kScratchNumbers; ++tried, number = (number + 1) % kScratchNumbers) {
-    const std::string name = "strukt" + STR2(number);
-    const std::string file = Table::table_file_name(name);
-    if (!fs.exists(file)) return name;
-    close_current_table();
-    if (erase_unless_open(fs, file)) return name;
+// A scratch file of this station, held by the claim lock from the moment
+// it is had until TWORZ is done with it. A name is had either by creating
+// its file (an exclusive create: of two stations only one succeeds) or,
+// when a file of the name is there, by claiming that file when nobody
+// claims it or has it open (a stale one, left by a station that ended
+// half-way): it is used as it is, never erased by any station but the one
+// that holds its claim, so no station can pull another's scratch file away
+// between its creation and its use. Whoever loses a race for a name takes
+// the next number.
+class ScratchClaim {
+ public:
+  // strukt<number> or the next one that can be had (99 is followed by 00),
+  // all hundred at most.
+  static std::optional<ScratchClaim> take(FileSystem& fs, int number) {
+    for (int tried = 0; tried < kScratchNumbers; ++tried, number = (number + 1) % kScratchNumbers) {
+      const std::string name = "strukt" + STR2(number);
+      std::unique_ptr<File> handle = created(fs, Table::table_file_name(name));
+      if (!handle) handle = stale(fs, Table::table_file_name(name));
+      if (handle) return ScratchClaim(name, std::move(handle));
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+
+  const std::string& name() const { return name_; }
+
+ private:
+  ScratchClaim(std::string name, std::unique_ptr<File> handle) : name_(std::move(name)), handle_(std::move(handle)) {}
+
+  // The claim on an open file, and the name still leading to that file
+  // (it may have been erased, and made anew, since it was opened).
+  static bool claim(FileSystem& fs, const std::string& file, File& handle) {
+    if (!handle.lock(kScratchClaimOffset, 1, true)) return false;
+    const std::optional<FileInfo> now = fs.info(file);
+    return now && (now->identity == 0 || now->identity == handle.identity());
+  }
+
+  static std::unique_ptr<File> created(FileSystem& fs, const std::string& file) {
+    std::unique_ptr<File> handle = fs.open(file, OpenMode::CreateNew);
+    return handle && claim(fs, file, *handle) ? std::move(handle) : nullptr;
+  }
+
+  // A file of the name that nobody claims and nobody has open. The table
+  // open in the current area is closed first (it may be that very file).
+  static std::unique_ptr<File> stale(FileSystem& fs, const std::string& file) {
+    if (!fs.exists(file)) return nullptr;
+    close_current_table();
+    std::unique_ptr<File> handle = fs.open(file, OpenMode::ReadWrite);
+    if (!handle || !claim(fs, file, *handle)) return nullptr;
+    if (take_share_mode(*handle, true) != ShareResult::Granted) return nullptr;
+    // Only the claim is kept: the creation of the scratch table takes the
+    // share mode itself.
+    handle->unlock(kShareModeOffset, 1);
+    return handle;
+  }
+
+  std::string name_;
+  std::unique_ptr<File> handle_;  // holds the claim lock; closing it lets go
+};
 
 int scratch_number(int number) {
   const int n = number > 0 ? number : run_clock().local_time().second;
@@ -111,8 +159,8 @@ bool TWORZ(std::string_view structure, const Value& /*ignored*/, int number, Cal
     return false;
   }
 
-  const std::optional<std::string> scratch = free_scratch_name(fs, scratch_number(number));
-  if (!scratch) {
+  const std::optional<ScratchClaim> claim = ScratchClaim::take(fs, scratch_number(number));
+  if (!claim) {
     OKNO_(kScratchUnavailable, kUnavailableSeconds);
     return false;
   }
@@ -122,20 +170,25 @@ bool TWORZ(std::string_view structure, const Value& /*ignored*/, int number, Cal
     erase_unless_open(fs, file);  // one still in use is kept: the creation below reports it
   }
 
-  if (!DBSELECTAREA(scratch_area())) {
+  // The scratch file is this station's own from its creation on: erased
+  // however TWORZ ends.
+  const std::string& scratch = claim->name();
+  const auto scratch_unavailable = [&] {
+    erase_unless_open(fs, Table::table_file_name(scratch));
     OKNO_(kScratchUnavailable, kUnavailableSeconds);
     return false;
-  }
-  if (!DBCREATE(*scratch, kStructureFields)) return false;
-  if (!NET_USE(*scratch, "strukt", true, kScratchOpenTries)) {
-    OKNO_(kScratchUnavailable, kUnavailableSeconds);
+  };
+  if (!DBSELECTAREA(scratch_area())) return scratch_unavailable();
+  if (!DBCREATE(scratch, kStructureFields)) {
+    erase_unless_open(fs, Table::table_file_name(scratch));
     return false;
   }
+  if (!NET_USE(scratch, "strukt", true, kScratchOpenTries)) return scratch_unavailable();
   write_structure(table->fields);
   DBCLOSEAREA();
 
   const bool created = DBCREATE(table->path, table->fields);
-  erase_unless_open(fs, Table::table_file_name(*scratch));
+  erase_unless_open(fs, Table::table_file_name(scratch));
   if (!created) return false;
 
   if (is_logged_creation(table->path))

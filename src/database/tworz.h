@@ -14,10 +14,15 @@
 // directory, in the first free work area among 88 to 98 (any free one when
 // those are taken), and opened exclusively: one record per field, the
 // classic structure file's fields FIELD_NAME, FIELD_TYPE, FIELD_LEN,
-// FIELD_DEC. It is erased once the table is made. <NN> is STR2(number), or
-// the seconds of the current time when `number` is 0 or less; a stale file
-// of that name is erased, and when another workstation still holds it the
-// next number is taken (99 is followed by 00), all hundred at most.
+// FIELD_DEC. It is erased once the table is made (or TWORZ gives up). <NN>
+// is STR2(number), or the seconds of the current time when `number` is 0
+// or less. The name is chosen and the file had in one step: created
+// exclusively, or, when a file of the name is there that nobody claims or
+// has open (stale), claimed as it is; of two stations starting in the same
+// second only one gets a number, the other takes the next. From then to
+// its erasure the file is held by the claim lock (kScratchClaimOffset), and
+// only its holder ever erases it. All hundred numbers at most are tried
+// (99 is followed by 00).
 //
 // Creating the documents-header table of a month (a name containing \DOWOD,
 // not in ROB\) adds an entry to DOWOD.LOG naming the caller and the

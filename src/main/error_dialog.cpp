@@ -11,6 +11,12 @@ std::string ScreenErrorHandler::message_of(const RunError& error) {
   if (error.os_code != 0) text += ", DOS Error " + std::to_string(error.os_code);
   if (error.tries > 1) text += ", try " + std::to_string(error.tries);
   text += ")";
+  // The code alone does not tell the user to make room on the disk: a line
+  // of its own says it.
+  if (std::string meaning = dos_error_text(error.os_code); !meaning.empty()) {
+    meaning[0] = static_cast<char>(meaning[0] - 'a' + 'A');
+    text += ";" + meaning;
+  }
   return text;
 }
 

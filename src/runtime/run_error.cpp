@@ -12,8 +12,11 @@ std::string RunError::summary() const {
   std::string s = subsystem + "/" + std::to_string(specific_code) + "  " + description;
   if (!operation.empty()) s += ": " + operation;
   if (os_code != 0) s += " (DOS Error " + std::to_string(os_code) + ")";
+  if (const std::string meaning = dos_error_text(os_code); !meaning.empty()) s += " - " + meaning;
   return s;
 }
+
+std::string dos_error_text(int os_code) { return os_code == kDosDiskFull ? "brak miejsca na dysku" : ""; }
 
 ErrorAnswer raise_run_error(const RunError& error) {
   if (g_before_report) g_before_report();

@@ -24,9 +24,15 @@ struct RunError {
   int tries = 1;
 
   // "DBF/1001  Open error: 24\05\as.dbf (DOS Error 2)": one line for logs
-  // and message boxes.
+  // and message boxes; a full disk ends " - brak miejsca na dysku".
   std::string summary() const;
 };
+
+// What a DOS error code means, where the code alone would not tell the
+// user what to do: "brak miejsca na dysku" for 39 (the disk full), ""
+// otherwise.
+inline constexpr int kDosDiskFull = 39;
+std::string dos_error_text(int os_code);
 
 enum class ErrorAnswer { Retry, Default, Quit };
 

@@ -50,7 +50,9 @@ int IN_NET(const std::optional<Value>& flag = std::nullopt);
 
 // Writes "0" at position STACJA of the map under the record lock (when the
 // lock cannot be had the mark stays, and the next lone start reports it),
-// then writes every J_ variable into parametr.txt anew. True.
+// then writes every J_ variable into parametr.txt anew: the new file
+// replaces the old one in one step once written whole (a full disk leaves
+// the old one), and one another station has open is left as it is. True.
 bool OUT_NET();
 
 }  // namespace intra

@@ -6,6 +6,7 @@
 #include "storage/file_system.h"
 #include "storage/file_x.h"
 #include "storage/memory_variable_file.h"
+#include "storage/share_mode.h"
 #include "storage/table_operations.h"
 
 namespace intra {
@@ -23,6 +24,11 @@ void free_own_position() {
   DBUNLOCK();
 }
 
+bool held_by_another(std::string_view name) {
+  const std::unique_ptr<File> probe = file_system().open(name, OpenMode::ReadWrite);
+  return probe && take_share_mode(*probe, true) == ShareResult::Conflict;
+}
+
 }  // namespace
 
 bool OUT_NET() {
@@ -31,8 +37,10 @@ bool OUT_NET() {
   free_own_position();
   DBSELECTAREA(before);
 
-  if (FILE_X("PARAMETR.TXT")) file_system().remove("PARAMETR.TXT");
-  if (!FILE_X("PARAMETR.TXT")) MVSAVE("parametr.txt", "J_*", true, false);
+  // The copy is replaced in one step once the new one is written whole
+  // (MVSAVE), so a full disk leaves the old one, never none; one another
+  // station has open is left as it is, as an erase of it would fail.
+  if (!FILE_X("PARAMETR.TXT") || !held_by_another("PARAMETR.TXT")) MVSAVE("parametr.txt", "J_*", true, false);
   return true;
 }
 

@@ -37,6 +37,19 @@ bool close_target(WorkArea& area, Table& table) {
   return area.engine([&] { return error_of(table.close(), table); });
 }
 
+// Closes the target; when the operation failed (the user was told), the
+// half-made table goes, so nobody later takes it for a result (a full disk
+// would leave a table cut short, or of 0 bytes).
+bool finish_target(WorkArea& area, Table& table, std::string_view file, bool ok) {
+  const bool closed = close_target(area, table);
+  if (ok && closed) return true;
+  FileSystem& fs = area.owner().files();
+  const std::string name = Table::table_file_name(file);
+  fs.remove(name);
+  if (fs.exists(Table::memo_file_name(name))) fs.remove(Table::memo_file_name(name));
+  return false;
+}
+
 // One record more at the end of a table the operation holds alone.
 bool append_blank(WorkArea& area, Table& table) {
   return area.engine([&] { return error_of(table.append(), table); });
@@ -68,7 +81,7 @@ bool copy_records(WorkArea& source, std::string_view file, const RecordCondition
       ok = append_blank(source, *target) && put_record_of(source, *target, source.table());
     ok = ok && source.skip(1);
   }
-  return close_target(source, *target) && ok;
+  return finish_target(source, *target, file, ok);
 }
 
 // --- append
@@ -275,7 +288,7 @@ bool total_records(WorkArea& source, std::string_view file, std::string_view key
     ok = ok && source.skip(1);
   }
   if (in_run) finish_run();
-  return close_target(source, *target) && ok;
+  return finish_target(source, *target, file, ok);
 }
 
 }  // namespace intra

@@ -20,7 +20,9 @@ enum class OpenMode {
   Read,           // existing file, read only
   ReadWrite,      // existing file
   Create,         // read and write, created when missing, contents kept
-  CreateTruncate  // read and write, created or emptied
+  CreateTruncate,  // read and write, created or emptied
+  CreateNew        // read and write, created; fails (EEXIST) when the file is there: the
+                   // test and the creation are one step, so of two stations only one gets it
 };
 
 // An open file: positioned reads and writes, size, truncation, flushing and
@@ -42,12 +44,16 @@ class File {
   virtual bool lock_wait(std::uint64_t offset, std::uint64_t length, bool exclusive) = 0;
   virtual bool unlock(std::uint64_t offset, std::uint64_t length) = 0;
   virtual int os_error() const = 0;
+  // Which file this is, equal to FileInfo::identity of the name while the
+  // name still leads to it; 0 when not known.
+  virtual std::uint64_t identity() { return 0; }
 };
 
 struct FileInfo {
   std::uint64_t size = 0;
   LocalTime modified;
   bool directory = false;
+  std::uint64_t identity = 0;  // see File::identity; 0 when not known
 };
 
 struct DirectoryEntry {

@@ -31,5 +31,8 @@ struct LockLayout {
 
 inline constexpr std::uint64_t kMemoLockOffset = 0;
 inline constexpr std::uint64_t kShareModeOffset = 0x2'0000'0000ULL;  // 2^33
+// Held by the station that created a scratch file for as long as it uses
+// it, beside (not over) the share mode its opens take (see tworz.h).
+inline constexpr std::uint64_t kScratchClaimOffset = kShareModeOffset + 0x100;
 
 }  // namespace intra

@@ -72,7 +72,16 @@ std::unique_ptr<NtxIndex> NtxIndex::create(FileSystem& fs, std::string_view name
     error = TableError::make(TableErrorKind::IndexCreateError, file_name, refusal);
     return nullptr;
   }
-  std::unique_ptr<File> file = fs.open(file_name, OpenMode::Create);
+  // An index of the name in use by another open is not replaced.
+  if (fs.exists(file_name)) {
+    std::unique_ptr<File> old = fs.open(file_name, OpenMode::ReadWrite);
+    if (old && !take_share(*old, true, TableErrorKind::IndexCreateError, file_name, error)) return nullptr;
+  }
+  // Built beside the old file under the name with its last character
+  // replaced by '$' (as.nt$), and put in its place in one step once whole:
+  // a build that fails (a full disk, a kill) leaves the old index as it was.
+  const std::string building = file_name.substr(0, file_name.size() - 1) + "$";
+  std::unique_ptr<File> file = fs.open(building, OpenMode::CreateTruncate);
   if (!file) {
     error = open_failure(TableErrorKind::IndexCreateError, file_name, fs.last_error());
     return nullptr;
@@ -85,12 +94,16 @@ std::unique_ptr<NtxIndex> NtxIndex::create(FileSystem& fs, std::string_view name
   index->shared_ = false;
   bool built = index->build_tree(source, options);
   index->shared_ = shared;
+  if (built && !fs.replace(building, file_name)) {
+    index->error_ = open_failure(TableErrorKind::IndexCreateError, file_name, fs.last_error());
+    built = false;
+  }
   if (built && shared) built = take_share(*index->file_, false, TableErrorKind::IndexCreateError, file_name, index->error_);
   if (!built) {
     error = index->error_;
     error.kind = TableErrorKind::IndexCreateError;
     index.reset();
-    fs.remove(file_name);
+    if (fs.exists(building)) fs.remove(building);
     return nullptr;
   }
   error = TableError();

@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::uint64_t file_identity(const struct stat& st) {
+  return (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
+}
+
 std::optional<FileInfo> stat_info(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
@@ -21,6 +25,7 @@ std::optional<FileInfo> stat_info(const fs::path& path) {
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.modified = LocalTime::from_epoch(st.st_mtim.tv_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
   info.directory = S_ISDIR(st.st_mode);
+  info.identity = file_identity(st);
   return info;
 }
 
@@ -31,6 +36,11 @@ class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override { ::close(fd_); }
+
+  std::uint64_t identity() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? file_identity(st) : 0;
+  }
 
   long long read_at(std::uint64_t offset, void* buffer, std::size_t size) override {
     std::size_t done = 0;
@@ -195,6 +205,7 @@ std::unique_ptr<File> PosixFileSystem::open(std::string_view dos_path, OpenMode 
     case OpenMode::ReadWrite: flags |= O_RDWR; break;
     case OpenMode::Create: flags |= O_RDWR | O_CREAT; break;
     case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
   const int fd = ::open(resolve(dos_path).c_str(), flags, 0666);
   if (fd < 0) {

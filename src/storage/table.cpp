@@ -293,10 +293,17 @@ bool Table::create(FileSystem& fs, std::string_view name, const std::vector<Fiel
   if (!file->truncate(0) || file->write_at(0, bytes.data(), bytes.size()) != static_cast<long long>(bytes.size()) ||
       !file->sync()) {
     error = TableError::make(TableErrorKind::CreateError, file_name, "writing the header", dos_error_code(file->os_error()));
+    // Emptied already and held alone: a table without its header (a full
+    // disk leaves 0 bytes) is never left for a later open to find.
+    file.reset();
+    fs.remove(file_name);
     return false;
   }
   file.reset();
-  if (memo && !MemoFile::create(fs, memo_file_name(file_name), error)) return false;
+  if (memo && !MemoFile::create(fs, memo_file_name(file_name), error)) {
+    fs.remove(file_name);
+    return false;
+  }
   error = TableError();
   return true;
 }

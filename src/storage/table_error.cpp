@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "runtime/run_error.h"
+
 namespace intra {
 namespace {
 
@@ -55,6 +57,7 @@ std::string TableError::message() const {
   if (!detail.empty()) s += ": " + detail;
   if (!file.empty()) s += (detail.empty() ? ": " : " in ") + file;
   if (os_code != 0) s += " (DOS Error " + std::to_string(os_code) + ")";
+  if (const std::string meaning = dos_error_text(os_code); !meaning.empty()) s += " - " + meaning;
   return s;
 }
 

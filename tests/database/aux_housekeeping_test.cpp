@@ -62,18 +62,30 @@ TEST_F(HousekeepingTest, ScratchDirectoriesKeepThePrintFilesAndOnlyClearWithTwoF
 TEST_F(HousekeepingTest, MonthIndexesAndFilesWithoutExtensionGoOnlyInPairs) {
   touch("24\\05\\as.ntx");
   touch("lonely");
+  const IndexFilesBefore one;
   housekeeping_at_rebuild();
+  one.erase_not_rebuilt();
   EXPECT_TRUE(exists("24\\05\\as.ntx"));
   EXPECT_TRUE(exists("lonely"));
   touch("24\\05\\zo.ntx");
+  touch("24\\05\\dow1.ntx");
   touch("other");
   touch("kept.txt");
+  const IndexFilesBefore three;
   housekeeping_at_rebuild();
-  EXPECT_FALSE(exists("24\\05\\as.ntx"));
-  EXPECT_FALSE(exists("24\\05\\zo.ntx"));
+  // The month's index files stay until the run has built its own.
+  EXPECT_TRUE(exists("24\\05\\as.ntx"));
+  EXPECT_TRUE(exists("24\\05\\zo.ntx"));
   EXPECT_FALSE(exists("lonely"));
   EXPECT_FALSE(exists("other"));
   EXPECT_TRUE(exists("kept.txt"));
+  // as.ntx built anew (another file under its name): kept; the others go.
+  touch("24\\05\\as.nt$", "new");
+  ASSERT_TRUE(disk.replace("24\\05\\as.nt$", "24\\05\\as.ntx"));
+  three.erase_not_rebuilt();
+  EXPECT_TRUE(exists("24\\05\\as.ntx"));
+  EXPECT_FALSE(exists("24\\05\\zo.ntx"));
+  EXPECT_FALSE(exists("24\\05\\dow1.ntx"));
 }
 
 TEST_F(HousekeepingTest, Rob0TablesMoveWithTheMarker) {

@@ -3,12 +3,21 @@
 // discount table merge, the advance invoices' rate change, the
 // price-checker list, consignment notes and the operator log.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
 
 #include <string>
 #include <vector>
 
 #include "auxiliary_fixture.h"
 #include "database/auxiliary_steps.h"
+#include "database/rebuild_leftovers.h"
 #include "database/structure_string.h"
 #include "database/structures.h"
 #include "database/tworz.h"
@@ -50,13 +59,19 @@ struct PaymentOrdersTest : AuxTablesTest {
     std::vector<std::vector<std::pair<std::string, Value>>> rows;
     for (int i = 0; i < old_ones; ++i) {
       // Old by DATA_DR, by DATA, or with an empty DATA_DR.
-      const Date old_date = today().plus_days(-31 - i);
-      if (i % 3 == 0) rows.push_back({{"DATA", Value(today())}, {"DATA_DR", Value(old_date)}, {"KWOTA", Value("O")}});
-      if (i % 3 == 1) rows.push_back({{"DATA", Value(old_date)}, {"DATA_DR", Value(today())}, {"KWOTA", Value("O")}});
-      if (i % 3 == 2) rows.push_back({{"DATA", Value(today())}, {"KWOTA", Value("O")}});
+      const Date old_date = today().plus_days(-31 - (i % 300));
+      const Value id("O" + std::to_string(i));
+      if (i % 3 == 0)
+        rows.push_back({{"DATA", Value(today())}, {"DATA_DR", Value(old_date)}, {"KWOTA", Value("O")}, {"TYTUL", id}});
+      if (i % 3 == 1)
+        rows.push_back({{"DATA", Value(old_date)}, {"DATA_DR", Value(today())}, {"KWOTA", Value("O")}, {"TYTUL", id}});
+      if (i % 3 == 2) rows.push_back({{"DATA", Value(today())}, {"KWOTA", Value("O")}, {"TYTUL", id}});
     }
     for (int i = 0; i < new_ones; ++i) {
-      rows.push_back({{"DATA", Value(today().plus_days(-30))}, {"DATA_DR", Value(today())}, {"KWOTA", Value("N")}});
+      rows.push_back({{"DATA", Value(today().plus_days(-30))},
+                      {"DATA_DR", Value(today())},
+                      {"KWOTA", Value("N")},
+                      {"TYTUL", Value("N" + std::to_string(i))}});
     }
     add("PP", rows);
   }
@@ -94,6 +109,86 @@ TEST_F(PaymentOrdersTest, AnExistingArchiveGetsTheOldOrdersAppended) {
   EXPECT_EQ(archived.size(), 152u);
   EXPECT_EQ(count(archived, "A"), 2u);
   EXPECT_EQ(records("PP"), 51u);
+}
+
+// The archive busy: nothing moves, no order waits in a scratch file; the
+// next run, with the archive free, moves them. No order is lost on the
+// way, even when the run in between has fewer than 201 to look at.
+TEST_F(PaymentOrdersTest, ABusyArchiveLeavesEveryOrderInPlaceUntilANextRun) {
+  create("PP2024", pp_structure(plain));
+  orders(150, 51);
+  {
+    auto holder = other_station("PP2024", false);
+    payment_orders();
+  }
+  EXPECT_EQ(records("PP"), 201u);
+  EXPECT_EQ(records("PP2024"), 0u);
+  EXPECT_FALSE(exists("xxx.dbf"));
+  EXPECT_FALSE(exists("yyy.dbf"));
+  EXPECT_FALSE(exists("PP_new.dbf"));
+  payment_orders();
+  EXPECT_EQ(records("PP"), 51u);
+  EXPECT_EQ(column("PP2024", "KWOTA").size(), 150u);
+}
+
+// The step killed with SIGKILL at seeded moments, then the next start
+// (the leftovers recovered, the step run again): every order is in PP or
+// in the archive, the kept ones in PP, none lost.
+TEST_F(PaymentOrdersTest, AKilledArchivingNeverLosesAnOrder) {
+  constexpr int kOld = 2000;
+  constexpr int kNew = 700;
+  const auto run_killed = [&](std::chrono::microseconds delay) {
+    const pid_t child = fork();
+    if (child == 0) {
+      payment_orders();
+      _exit(0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start >= delay) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  };
+  const auto fresh = [&] {
+    DBCLOSEALL();
+    for (const auto& e : disk.list("*.dbf")) disk.remove(e.name);
+    orders(kOld, kNew);
+  };
+  fresh();
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_FALSE(run_killed(std::chrono::hours(1)));
+  const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  std::mt19937 random(17052024);
+  std::uniform_int_distribution<long long> moment(0, full.count());
+  int killed = 0, duplicated = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (int round = 1; round <= 25 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5); ++round) {
+    fresh();
+    const auto delay = std::chrono::microseconds(moment(random));
+    if (run_killed(delay)) ++killed;
+    recover_interrupted_rebuilds({"."});
+    payment_orders();
+    const std::string run = "round " + std::to_string(round) + ", killed after " + std::to_string(delay.count()) + " us";
+    std::multiset<std::string> kept, archived;
+    for (const std::string& id : column("PP", "TYTUL")) kept.insert(id);
+    for (const std::string& id : column("PP2024", "TYTUL")) archived.insert(id);
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(kNew)) << run;
+    for (int i = 0; i < kNew; ++i) EXPECT_EQ(kept.count("N" + std::to_string(i)), 1u) << run;
+    for (int i = 0; i < kOld; ++i) {
+      const std::size_t n = archived.count("O" + std::to_string(i));
+      EXPECT_GE(n, 1u) << run << ": order O" << i << " lost";
+      if (n > 1) ++duplicated;
+    }
+    if (HasFailure()) break;
+  }
+  std::printf("payment orders: %d runs killed, %d orders archived twice (a kill between the archive and PP)\n",
+              killed, duplicated);
 }
 
 // --- batches

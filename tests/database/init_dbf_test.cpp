@@ -235,8 +235,11 @@ TEST_F(InitDbfTest, Nodb2IsAddedToZoWithoutTheCompanyLockAndABusyZoEndsTheProgra
     EXPECT_THROW(INIT_DBF(), QuitProgram);
     EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny"));
   }
-  EXPECT_EQ(records("xxx", {"ODB"}), std::vector<std::string>{"1"});
-  ASSERT_TRUE(files.remove("xxx.dbf"));
+  // The table is whole, not replaced, and nothing is left beside it.
+  EXPECT_EQ(records("24\\05\\zo", {"ODB"}), std::vector<std::string>{"1"});
+  EXPECT_FALSE(has_field(catalogue::kCustomers, "NODB2"));
+  EXPECT_FALSE(files.exists("xxx.dbf"));
+  EXPECT_FALSE(files.exists("24\\05\\zo_new.dbf"));
   ASSERT_TRUE(INIT_DBF());
   EXPECT_TRUE(has_field(catalogue::kCustomers, "NODB2"));
   EXPECT_EQ(records("24\\05\\zo", {"ODB"}), std::vector<std::string>{"1"});

@@ -173,6 +173,49 @@ TEST_F(InitNtxTest, AMissingCoreTableStopsTheRunWithItsMessage) {
   EXPECT_TRUE(FILE_X(path("dow1.ntx")));  // what was rebuilt stays rebuilt
 }
 
+// A run that stops half-way (here the document headers busy for the 20
+// tries) has erased none of the month's index files: the ones it did not
+// reach are the old ones, whole, and an index it built replaced its old
+// file in one step. A run that ends erases the index files it did not build.
+TEST_F(InitNtxTest, ARunThatStopsHalfWayLeavesTheMonthsIndexFiles) {
+  demo_month();
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  DBCLOSEALL();
+  use_month(month);
+  const std::string dowod1 = bytes(path("dowod1.ntx"));
+  const std::string fa_n = bytes(path("fa_N.ntx"));
+  write_bytes(path("stare.ntx"), "an index of a table no longer kept");
+  {
+    auto busy = other_station(path("dowod"), true);
+    EXPECT_FALSE(run_index_rebuild(final_opening));
+  }
+  EXPECT_TRUE(saw("Plik 24\\05\\dowod niedostepny"));
+  for (const char* ntx : {"as", "zo", "dow1", "dowod1", "dowod2", "slow", "fa_N", "fa_nx", "pk", "stare"})
+    EXPECT_TRUE(FILE_X(path(ntx) + ".ntx")) << ntx;
+  EXPECT_EQ(bytes(path("dowod1.ntx")), dowod1);
+  EXPECT_EQ(bytes(path("fa_N.ntx")), fa_n);
+  EXPECT_TRUE(disk.list(path("*.nt$")).empty());
+  // The next run builds them all and drops the one it does not build.
+  DBCLOSEALL();
+  use_month(month);
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_FALSE(FILE_X(path("stare.ntx")));
+  EXPECT_TRUE(FILE_X(path("dowod1.ntx")));
+}
+
+// What a rebuild to a new structure left when it was killed is put right
+// before the month is looked for: a stock table being rebuilt whose live
+// file is gone is taken back, not taken for a month without stock.
+TEST_F(InitNtxTest, ALeftoverOfAKilledRebuildIsTakenBackFirst) {
+  demo_month();
+  ASSERT_TRUE(files.rename(path("as.dbf"), path("as_new.dbf")));
+  ASSERT_TRUE(run_index_rebuild(final_opening));
+  EXPECT_EQ(publics().text("HH"), "24\\05");
+  EXPECT_EQ(stored(path("as"), {"INDEKS"}), std::vector<std::string>{"A1"});
+  EXPECT_FALSE(FILE_X(path("as_new.dbf")));
+  EXPECT_NE(bytes("bledy.txt").find("przerwana przebudowa 24\\05\\as.dbf"), std::string::npos);
+}
+
 TEST_F(InitNtxTest, TheMonthSearchTakesTheNewestMonthWithAStockTable) {
   demo_month();
   files.make_directory("24\\03");

@@ -2,16 +2,18 @@
 // operation of the rebuild failing in turn (once refused, once cut short,
 // from then on) and a disk holding 0, s, 2s ... more bytes. Every run ends
 // one of three ways, each with the records safe:
-//   - the copy into xxx.dbf failed: the failure was reported, the old
-//     table is untouched and still open, no xxx.dbf is left;
+//   - the new table could not be made: the failure was reported, the old
+//     table is untouched and still open, nothing of the new one is left;
 //   - the rebuild reported success: the new table holds every record that
 //     was not deleted, its index is consistent, xxx.dbf is gone;
-//   - the old file was already being replaced: "Plik ... niedostepny" was
-//     shown, the program ends (QuitProgram), and xxx.dbf holds every
-//     record, so the next start's rebuild takes it up (as xxx01.dbf).
+//   - the new table could not be put in place or reopened: "Plik ...
+//     niedostepny" was shown, the program ends (QuitProgram), and the
+//     table is whole, old or new (a complete new one left as zo_ok.dbf is
+//     put in place by the next start's recovery).
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
+#include "database/rebuild_leftovers.h"
 #include "database/structure_rebuild.h"
 #include "runtime/run_error.h"
 #include "storage/index_list.h"
@@ -32,14 +34,14 @@ const std::vector<FieldSpec> kOldFields = {{"ODB", 'C', 8, 0}, {"NAZWA", 'C', 20
 const std::vector<FieldSpec> kNewFields = {{"ODB", 'C', 8, 0}, {"NAZWA", 'C', 30, 0}, {"NOWE", 'C', 5, 0}};
 constexpr int kRecords = 40;  // every fifth one deleted
 
-enum class Ending { CopyFailed, Rebuilt, Ended };
+enum class Ending { NotRebuilt, Rebuilt, Ended };
 
 struct StructureRebuildFaults : ::testing::Test, testing::CatalogueFixture {
   std::vector<testing::CatalogueFixture::Row> rows;
   std::vector<std::string> kept_old;  // ODB|NAZWA|OLD of the records not deleted
   std::vector<std::string> kept_new;  // ODB|NAZWA|NOWE after the rebuild
   std::string old_table;              // the old file's bytes
-  int runs_ended = 0, runs_without_table = 0;
+  int runs_ended = 0, runs_with_old_table = 0;
 
   void SetUp() override {
     for (int i = 1; i <= kRecords; ++i) {
@@ -54,7 +56,8 @@ struct StructureRebuildFaults : ::testing::Test, testing::CatalogueFixture {
 
   void fresh_files() {
     DBCLOSEALL();
-    for (const char* name : {"xxx.dbf", "xxx01.dbf", "24\\05\\zo.ntx", "24\\05\\zo.dbf"})
+    for (const char* name : {"xxx.dbf", "xxx01.dbf", "24\\05\\zo.ntx", "24\\05\\zo.dbf", "24\\05\\zo_new.dbf",
+                             "24\\05\\zo_ok.dbf"})
       if (disk.exists(name)) disk.remove(name);
     write_table("24\\05\\zo", kOldFields, rows);
     old_table = bytes("24\\05\\zo.dbf");
@@ -85,7 +88,7 @@ struct StructureRebuildFaults : ::testing::Test, testing::CatalogueFixture {
     arm();
     Ending ending = Ending::Rebuilt;
     try {
-      if (!rebuild_structure(zo())) ending = Ending::CopyFailed;
+      if (!rebuild_structure(zo())) ending = Ending::NotRebuilt;
     } catch (const QuitProgram&) {
       ending = Ending::Ended;
     }
@@ -119,9 +122,10 @@ struct StructureRebuildFaults : ::testing::Test, testing::CatalogueFixture {
       EXPECT_TRUE(reported || ending == Ending::Rebuilt) << run << ": the failure was not reported";
     }
     switch (ending) {
-      case Ending::CopyFailed:
-        EXPECT_FALSE(handler.errors.empty()) << run;
+      case Ending::NotRebuilt:
+        EXPECT_TRUE(reported) << run;
         EXPECT_EQ(bytes("24\\05\\zo.dbf"), old_table) << run << ": the old table changed";
+        EXPECT_FALSE(disk.exists("24\\05\\zo_ok.dbf")) << run;
         break;
       case Ending::Rebuilt: {
         EXPECT_EQ(records("24\\05\\zo", {"ODB", "NAZWA", "NOWE"}), kept_new) << run;
@@ -130,19 +134,24 @@ struct StructureRebuildFaults : ::testing::Test, testing::CatalogueFixture {
         if (!injected) {
           EXPECT_FALSE(disk.exists("xxx.dbf")) << run;
         }
+        EXPECT_FALSE(disk.exists("24\\05\\zo_ok.dbf")) << run;
         expect_index_consistent(run);
         break;
       }
       case Ending::Ended:
         ++runs_ended;
         EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny")) << run;
-        if (!disk.exists("xxx.dbf")) {
-          // Ended at the shared reopen: the new table holds every record.
-          EXPECT_EQ(records("24\\05\\zo", {"ODB", "NAZWA", "NOWE"}), kept_new) << run << ": the records are nowhere";
+        // A complete new table that could not be put in place is there
+        // whole for the next start to finish the placing.
+        if (disk.exists("24\\05\\zo_ok.dbf")) {
+          EXPECT_TRUE(recover_interrupted_rebuild("24\\05\\zo", true, disk)) << run;
+          EXPECT_FALSE(disk.exists("24\\05\\zo_ok.dbf")) << run;
+        }
+        if (bytes("24\\05\\zo.dbf") == old_table) {
+          ++runs_with_old_table;
           break;
         }
-        EXPECT_EQ(records("xxx", {"ODB", "NAZWA", "OLD"}), kept_old) << run << ": xxx.dbf lost records";
-        if (!disk.exists("24\\05\\zo.dbf")) ++runs_without_table;
+        EXPECT_EQ(records("24\\05\\zo", {"ODB", "NAZWA", "NOWE"}), kept_new) << run << ": the records are nowhere";
         break;
     }
   }
@@ -152,7 +161,7 @@ TEST_F(StructureRebuildFaults, EveryFileOperationFailingInTurnKeepsTheRecords) {
   FaultBudget budget;
   FaultFileSystem faulty(disk, budget);
   for (const FaultMode& mode : kFaultModes) {
-    runs_ended = runs_without_table = 0;
+    runs_ended = runs_with_old_table = 0;
     const std::uint64_t runs = testing::walk_faults([&](std::uint64_t n) {
       const std::string run = "operation " + std::to_string(n) + " failing " + mode.name;
       fresh_files();
@@ -164,9 +173,9 @@ TEST_F(StructureRebuildFaults, EveryFileOperationFailingInTurnKeepsTheRecords) {
       if (HasFailure()) ADD_FAILURE() << run << ": first fault " << struck;
       return fired && !HasFailure();
     });
-    std::printf("rebuild, failing %s: %llu runs with a fault; %d ended the program with the records in xxx.dbf, "
-                "%d of them without the table\n",
-                mode.name, static_cast<unsigned long long>(runs), runs_ended, runs_without_table);
+    std::printf("rebuild, failing %s: %llu runs with a fault; %d ended the program, %d of them with the old "
+                "table whole\n",
+                mode.name, static_cast<unsigned long long>(runs), runs_ended, runs_with_old_table);
     if (HasFailure()) return;
   }
 }
@@ -185,7 +194,7 @@ TEST_F(StructureRebuildFaults, AFullDiskKeepsTheRecords) {
     check(ending, space.ran_out(), run);
     return space.ran_out() && !HasFailure();
   });
-  std::printf("rebuild: %llu runs with the disk full, %d ended the program with the records in xxx.dbf\n",
+  std::printf("rebuild: %llu runs with the disk full, %d ended the program with the table whole\n",
               static_cast<unsigned long long>(runs), runs_ended);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +104,6 @@ TEST_F(StructureRebuildTest, DeletedRecordsDependOnTheVariant) {
       {RebuildVariant::DocumentLines, {"A", "C"}},
       {RebuildVariant::DocumentHeaders, {"A", "*B", "C"}},
       {RebuildVariant::Stock, {"A", "C"}},
-      {RebuildVariant::EraseFirst, {"A", "C"}},
   };
   for (const auto& c : cases) {
     DBCLOSEALL();
@@ -146,50 +146,69 @@ TEST_F(StructureRebuildTest, TheFieldListSeesTheOldTablesFields) {
   EXPECT_TRUE(saw_old);
 }
 
-TEST_F(StructureRebuildTest, EraseFirstErasesTheOldFileBeforeTheNewOneIsMade) {
-  std::vector<std::string> order;
-  files.before_remove = [&](std::string_view name) { order.emplace_back(name); };
-  files.before_open = [&](std::string_view name, OpenMode) {
-    if (std::string(name).find("strukt") != std::string::npos) order.emplace_back("open strukt");
+// The old table is never erased: the new one is made beside it under a
+// name of its own and takes its place by one rename once complete.
+TEST_F(StructureRebuildTest, TheOldFileIsNeverErasedTheNewOneIsPutInItsPlace) {
+  std::vector<std::string> erased;
+  std::vector<std::string> created;
+  files.before_remove = [&](std::string_view name) { erased.emplace_back(name); };
+  files.before_open = [&](std::string_view name, OpenMode mode) {
+    if (mode == OpenMode::Create || mode == OpenMode::CreateTruncate) created.emplace_back(name);
   };
-  StructureRebuild r = zo();
-  r.variant = RebuildVariant::EraseFirst;
-  ASSERT_TRUE(rebuild_structure(r));
+  ASSERT_TRUE(rebuild_structure(zo()));
   files.before_remove = nullptr;
   files.before_open = nullptr;
-  ASSERT_FALSE(order.empty());
-  EXPECT_EQ(order.front(), "24\\05\\zo.dbf");
+  for (const std::string& name : erased) EXPECT_NE(name, "24\\05\\zo.dbf");
+  EXPECT_NE(std::find(created.begin(), created.end(), "24\\05\\zo_new.dbf"), created.end());
+  EXPECT_EQ(std::find(created.begin(), created.end(), "24\\05\\zo.dbf"), created.end());
+  EXPECT_FALSE(files.exists("24\\05\\zo_new.dbf"));
+  EXPECT_FALSE(files.exists("24\\05\\zo_ok.dbf"));
+  EXPECT_EQ(records("24\\05\\zo", kShown), (std::vector<std::string>{"A|Anna||-", "C|Celina||-"}));
 }
 
-TEST_F(StructureRebuildTest, AFailedReopenEndsTheProgramWithTheDataInXxx) {
+// Another station takes the old table while the new one is being made:
+// the new one is not put in place, the program ends, the old table whole.
+TEST_F(StructureRebuildTest, AStationTakingTheTableMidwayEndsTheProgramWithTheOldTableWhole) {
   std::unique_ptr<Table> other;
   files.before_remove = [&](std::string_view name) {
-    // TWORZ erases its scratch file once the new table is made: another
-    // station opens the new table at that moment.
+    // TWORZ erases its scratch file once the new table is made.
     if (!other && std::string(name).find("strukt") != std::string::npos) other = other_station("24\\05\\zo", true);
   };
   EXPECT_THROW(rebuild_structure(zo()), QuitProgram);
   files.before_remove = nullptr;
+  other.reset();
   EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny"));
   EXPECT_FALSE(area(3).used());
-  EXPECT_EQ(records("xxx", {"ODB", "NAZWA", "OLD"}), (std::vector<std::string>{"A|Anna|1", "C|Celina|3"}));
+  EXPECT_EQ(records("24\\05\\zo", {"ODB", "OLD"}), (std::vector<std::string>{"A|1", "*B|2", "C|3"}));
+  EXPECT_FALSE(files.exists("24\\05\\zo_new.dbf"));
+  EXPECT_FALSE(files.exists("24\\05\\zo_ok.dbf"));
 }
 
 TEST_F(StructureRebuildTest, ATableAnotherStationHoldsIsNotReplaced) {
   auto other = other_station("24\\05\\zo", true);
-  for (RebuildVariant v : {RebuildVariant::Plain, RebuildVariant::EraseFirst}) {
-    DBCLOSEALL();
-    open_old();
-    StructureRebuild r = zo();
-    r.variant = v;
-    EXPECT_THROW(rebuild_structure(r), QuitProgram);
-    EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny"));
-    other.reset();
-    EXPECT_EQ(records("24\\05\\zo", {"ODB", "OLD"}), (std::vector<std::string>{"A|1", "*B|2", "C|3"}));
-    EXPECT_EQ(records("xxx", {"ODB"}), (std::vector<std::string>{"A", "C"}));
-    files.remove("xxx.dbf");
-    other = other_station("24\\05\\zo", true);
+  EXPECT_THROW(rebuild_structure(zo()), QuitProgram);
+  EXPECT_TRUE(saw("Plik 24\\05\\zo niedostepny"));
+  other.reset();
+  EXPECT_EQ(records("24\\05\\zo", {"ODB", "OLD"}), (std::vector<std::string>{"A|1", "*B|2", "C|3"}));
+  EXPECT_FALSE(files.exists("24\\05\\zo_ok.dbf"));
+}
+
+// A failure while the new table is made (here TWORZ finding no scratch
+// file) gives false with the old table untouched and still open.
+TEST_F(StructureRebuildTest, AFailureBeforeThePlacingLeavesTheOldTableOpen) {
+  std::vector<std::unique_ptr<Table>> held;
+  for (int n = 0; n < 100; ++n) {
+    const std::string name = "strukt" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    make_table(name);
+    held.push_back(other_station(name, false));
   }
+  EXPECT_FALSE(rebuild_structure(zo()));
+  held.clear();
+  EXPECT_TRUE(area(3).used());
+  EXPECT_EQ(area(3).alias(), "ZO");
+  EXPECT_EQ(area(3).lastrec(), 3u);
+  EXPECT_FALSE(files.exists("24\\05\\zo_new.dbf"));
+  EXPECT_FALSE(files.exists("xxx.dbf"));
 }
 
 TEST_F(StructureRebuildTest, ACopyLeftByAnEarlierRebuildIsKeptAside) {

@@ -3,6 +3,8 @@
 #include "database/tworz.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "database_fixture.h"
 #include "screen/text_helpers.h"
+#include "storage/lock_layout.h"
 
 namespace intra {
 namespace {
@@ -203,6 +206,77 @@ TEST_F(TworzTest, AScratchFileTakenByAnotherStationRightAfterItsCreationShowsThe
   for (int n = 88; n <= 98; ++n) EXPECT_FALSE(area(n).used()) << n;
   EXPECT_FALSE(files.exists("as.dbf"));  // erased before the attempt, as the caller expects a new one
   EXPECT_TRUE(handler.errors.empty());
+}
+
+// Another station starting in the same second chooses the same number: it
+// creates strukt07 between this station's choice and its creation. The
+// choice is the exclusive creation itself, so this station goes on with
+// strukt08 and the other's file is left alone, whether the other already
+// holds it open or has only just made it (holding the claim lock).
+TEST_F(TworzTest, TwoStationsChoosingTheSameNumberInTheSameSecondGetTwoFiles) {
+  for (const bool other_has_opened_it : {true, false}) {
+    std::unique_ptr<Table> other_open;
+    std::unique_ptr<File> other_claim;
+    bool raced = false;
+    files.before_open = [&](std::string_view name, OpenMode mode) {
+      if (raced || name != "strukt07.dbf" || mode == OpenMode::Read || mode == OpenMode::ReadWrite) return;
+      raced = true;
+      other_claim = disk.open("strukt07.dbf", OpenMode::CreateNew);
+      ASSERT_TRUE(other_claim);
+      ASSERT_TRUE(other_claim->lock(kScratchClaimOffset, 1, true));
+      if (!other_has_opened_it) return;
+      TableError error;
+      ASSERT_TRUE(Table::create(disk, "strukt07", {{"FIELD_NAME", 'C', 10, 0}}, error)) << error.message();
+      other_open = other_station("strukt07", false);
+    };
+    EXPECT_TRUE(TWORZ(kStock, {}, 7)) << other_has_opened_it;
+    files.before_open = nullptr;
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(structure_of("as"), "MAG C 1 0, INDEKS C 8 0, ILOSC N 12 3, DATA D 8 0");
+    EXPECT_TRUE(files.exists("strukt07.dbf")) << "the other station's scratch file was erased";
+    EXPECT_FALSE(files.exists("strukt08.dbf"));
+    EXPECT_TRUE(handler.errors.empty()) << other_has_opened_it;
+    other_open.reset();
+    other_claim.reset();
+    ASSERT_TRUE(disk.remove("strukt07.dbf"));
+  }
+}
+
+// Two stations, each a process of its own, create tables through the same
+// scratch number at the same moments: every creation succeeds with its
+// own structure.
+TEST_F(TworzTest, TwoStationsCreatingTablesAtOnceNeverShareAScratchFile) {
+  constexpr int kTables = 40;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const auto station = [&](char who) {
+    char token = 0;
+    if (read(go[0], &token, 1) != 1) return kTables;
+    int failed = 0;
+    for (int i = 0; i < kTables; ++i) {
+      const std::string name = std::string("t") + who + std::to_string(i);
+      const std::string structure = name + ",K" + who + std::to_string(i) + ",C," + std::to_string(1 + i) + ",0";
+      if (!TWORZ(structure, {}, 7)) ++failed;
+    }
+    return failed;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(station('c'));
+  ASSERT_EQ(write(go[1], "gg", 2), 2);
+  const int failed_here = station('p');
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(go[0]);
+  close(go[1]);
+  EXPECT_EQ(failed_here, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station failed " << WEXITSTATUS(status);
+  for (const char who : {'c', 'p'})
+    for (int i = 0; i < kTables; ++i)
+      EXPECT_EQ(structure_of(std::string("t") + who + std::to_string(i)),
+                std::string("K") + static_cast<char>(who - 32) + std::to_string(i) + " C " + std::to_string(1 + i) +
+                    " 0");
+  EXPECT_TRUE(strukt_files().empty());
 }
 
 TEST_F(TworzTest, AMalformedStringIsReportedAndErasesNothing) {

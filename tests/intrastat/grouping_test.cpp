@@ -5,6 +5,8 @@
 #include "declaration_fixture.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"
+#include "storage/work_areas.h"
+#include "support/fault_walk.h"
 
 namespace intra::testing {
 namespace {
@@ -71,6 +73,59 @@ TEST_F(GroupingTest, ADeclarationTableAnotherProgramHoldsEndsTheRun) {
   EXPECT_FALSE(group_items());
   EXPECT_NE(screen_row(17).find("Problem z otwarciem intra\\euro_01"), std::string::npos);
   EXPECT_FALSE(USED());
+}
+
+// The grouping on a disk that fills up (0, s, 2s ... bytes free): either
+// the declaration table is made whole, or it is not there at all (never a
+// table of 0 bytes or cut short that the viewer would take for the
+// declaration), and the error the user sees says that the disk is full.
+TEST_F(GroupingTest, AFullDiskLeavesNoDeclarationTableBehind) {
+  std::vector<Item> items;
+  for (int i = 1; i <= 300; ++i)
+    items.push_back({"A" + std::to_string(1000 + i), "TOWAR " + std::to_string(i), std::to_string(10000000 + i), 1, 0,
+                     10, i % 2 ? "DE" : "FR", ""});
+  make_items("rob\\euro01", items);
+  DiskSpace space{1u << 30};
+  DiskFullFileSystem full(disk, space);
+  int runs_failed = 0;
+  const auto run = [&](std::uint64_t free) {
+    DBCLOSEALL();
+    for (const char* name : {"intra\\euro_01.dbf", "rob\\euro101.ntx", "rob\\euro01.ntx"})
+      if (disk.exists(name)) disk.remove(name);
+    handler.errors.clear();
+    WorkAreas run_areas(full);
+    set_work_areas(&run_areas);
+    set_file_system(&full);
+    space = DiskSpace{1u << 30};
+    DBSELECTAREA(92);
+    EXPECT_TRUE(DBUSEAREA("rob\\euro01", "euro", false));
+    space = DiskSpace{free};
+    const bool grouped = group_items();
+    DBCLOSEALL();
+    set_file_system(&files);
+    set_work_areas(areas.get());
+    return grouped;
+  };
+  ASSERT_TRUE(run(1u << 30));
+  const std::uint64_t step = 1024;
+  const std::uint64_t runs = walk_disk_space(step, [&](std::uint64_t free) {
+    const bool grouped = run(free);
+    const std::string at = std::to_string(free) + " bytes free";
+    if (grouped) {
+      EXPECT_FALSE(space.ran_out()) << at;
+    } else {
+      ++runs_failed;
+      EXPECT_FALSE(disk.exists("intra\\euro_01.dbf")) << at << ": a declaration table was left";
+      bool said_full = false;
+      for (const RunError& e : handler.errors)
+        if (e.summary().find("brak miejsca na dysku") != std::string::npos) said_full = true;
+      EXPECT_TRUE(said_full) << at << ": the error does not say the disk is full: "
+                             << (handler.errors.empty() ? std::string("none") : handler.errors.front().summary());
+    }
+    return space.ran_out() && !HasFailure();
+  });
+  EXPECT_GT(runs_failed, 0);
+  std::printf("grouping: %llu runs with the disk full\n", static_cast<unsigned long long>(runs));
 }
 
 }  // namespace

@@ -22,6 +22,15 @@ TEST(ScreenErrorHandler, ShowsTheErrorAndOffersOnlyTheAllowedAnswers) {
   EXPECT_NE(ScreenErrorHandler::message_of(print).find("try 3"), std::string::npos);
 }
 
+TEST(ScreenErrorHandler, AFullDiskIsSaidInWords) {
+  RunError full{"Write error", "DBF", 24, 1011, 39, "intra\\euro_01.dbf", false, true, 1};
+  EXPECT_EQ(ScreenErrorHandler::message_of(full),
+            "Error DBF/1011;Write error: intra\\euro_01.dbf;(general code 24, DOS Error 39);Brak miejsca na dysku");
+  EXPECT_EQ(full.summary(), "DBF/1011  Write error: intra\\euro_01.dbf (DOS Error 39) - brak miejsca na dysku");
+  full.os_code = 32;
+  EXPECT_EQ(ScreenErrorHandler::message_of(full).find("miejsca"), std::string::npos);
+}
+
 TEST(ScreenErrorHandler, AnswerComesFromTheChosenButtonAndEscIsNotAnAnswer) {
   testing::TestScreen t;
   ScreenErrorHandler handler(t.con);

@@ -5,6 +5,7 @@
 #include "session/prawa.h"
 #include "session_fixture.h"
 #include "storage/memory_variable_file.h"
+#include "support/disk_full_file_system.h"
 
 namespace intra {
 namespace {
@@ -63,6 +64,27 @@ TEST(OutNet, WithoutCompanyTableOnlyWritesTheCopy) {
   EXPECT_TRUE(OUT_NET());
   EXPECT_TRUE(f.disk.exists("parametr.txt"));
   EXPECT_TRUE(f.handler.errors.empty());
+}
+
+// The parameter copy is never erased before its replacement is written: on
+// a full disk the previous copy stays as it was, and the error says so.
+TEST(OutNet, AFullDiskKeepsThePreviousParameterCopy) {
+  SessionFixture f;
+  publics().set("J_PP", 1);
+  ASSERT_TRUE(OUT_NET());
+  const std::string previous = f.bytes("parametr.txt");
+  ASSERT_FALSE(previous.empty());
+  publics().set("J_PP", 2);
+  testing::DiskSpace space{0};
+  testing::DiskFullFileSystem full(f.disk, space);
+  set_file_system(&full);
+  OUT_NET();
+  set_file_system(&f.files);
+  EXPECT_TRUE(space.ran_out());
+  EXPECT_EQ(f.bytes("parametr.txt"), previous);
+  ASSERT_FALSE(f.handler.errors.empty());
+  EXPECT_NE(f.handler.errors.front().summary().find("brak miejsca na dysku"), std::string::npos)
+      << f.handler.errors.front().summary();
 }
 
 TEST(DoklejTxt, CreatesThenAppendsLines) {

@@ -100,6 +100,7 @@ class FaultyFile final : public File {
     return real_->unlock(offset, length);
   }
   int os_error() const override { return error_ != 0 ? error_ : real_->os_error(); }
+  std::uint64_t identity() override { return real_->identity(); }
 
  private:
   std::unique_ptr<File> real_;

@@ -41,6 +41,9 @@ class DiskFullFile final : public File {
     }
     const long long put = real_->write_at(offset, buffer, static_cast<std::size_t>(fits));
     if (put >= 0 && static_cast<std::uint64_t>(put) < fits) space_.give_back(fits - static_cast<std::uint64_t>(put));
+    // A short write keeps the reason, as the real file's does (its second
+    // write of the rest meets ENOSPC).
+    if (put >= 0 && fits < size) error_ = ENOSPC;
     return put;
   }
   std::optional<std::uint64_t> size() override { return real_->size(); }
@@ -60,6 +63,7 @@ class DiskFullFile final : public File {
   }
   bool unlock(std::uint64_t offset, std::uint64_t length) override { return real_->unlock(offset, length); }
   int os_error() const override { return error_ ? error_ : real_->os_error(); }
+  std::uint64_t identity() override { return real_->identity(); }
 
  private:
   std::unique_ptr<File> real_;

@@ -1,8 +1,9 @@
 #pragma once
 // A FileSystem over the real one whose disk holds only so many more bytes:
 // a write that would grow the files beyond the free space writes what
-// still fits and reports it (a short write), or, when nothing fits, fails
-// with the operating system's no-space code ENOSPC, as a full disk does.
+// still fits and reports it (a short write, os_error() ENOSPC), or, when
+// nothing fits, fails with the operating system's no-space code ENOSPC, as
+// a full disk does.
 // Overwriting bytes a file already has takes no space; cutting a file,
 // emptying it on open or erasing it gives its bytes back. sync() succeeds
 // at once, as in the fault-injecting file system.

@@ -82,6 +82,7 @@ class FaultFile final : public File {
   }
   // The error of the last operation: the injected one when it was refused.
   int os_error() const override { return injected_ ? injected_ : real_->os_error(); }
+  std::uint64_t identity() override { return real_->identity(); }
 
  private:
   bool strike(const char* what) {
