@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "database/error_log.h"
+#include "database/doklej_txt.h"
 #include "runtime/ascii_case.h"
 #include "runtime/clock.h"
 #include "screen/message_window.h"
@@ -61,7 +61,7 @@ bool move_table(FileSystem& fs, std::string_view from, std::string_view to) {
 }
 
 void report(const std::string& message, const std::string& log_line) {
-  log_error_line(log_line);
+  note_in_error_log(log_line);
   OKNO_(message, 3);
 }
 

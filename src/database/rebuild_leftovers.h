@@ -14,7 +14,7 @@
 //   - a <path>_new.dbf is taken back when <path>.dbf is missing or holds
 //     fewer records, otherwise kept under a dated name <path>_<yyyymmdd>
 //     (then _<yyyymmdd>_2 and so on when that is taken);
-// each with a line in bledy.txt (error_log.h) and a brief message.
+// each with a line in bledy.txt (note_in_error_log, doklej_txt.h) and a brief message.
 //
 //   recover_interrupted_rebuilds({"24\\05", ".", "fv_zam", "fv_zal"});
 //
