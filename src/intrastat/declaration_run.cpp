@@ -141,8 +141,14 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
   // The items go in without an index, which is then built in one go.
   DBSELECTAREA(kWorkTableArea);
   ORDLISTCLEAR();
-  write_items(area(kWorkTableArea), items);
-  DBCREATEINDEX(item_work_table(station()), item_work_key(std::string(1, header.type)));
+  if (!write_items(area(kWorkTableArea), items) ||
+      !DBCREATEINDEX(item_work_table(station()), item_work_key(std::string(1, header.type)))) {
+    // The memory closes unchanged; nothing of a short work table is filed.
+    close_area(kItemMemoryArea);
+    close_area(kWorkTableArea);
+    outcome.message = "Problem z zapisem " + item_work_table(station());
+    return outcome;
+  }
   build_grouping_index(header);
   update_item_memory(area(kItemMemoryArea), items, header.dispatches());
   close_area(kItemMemoryArea);

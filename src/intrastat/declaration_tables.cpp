@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "database/file_erase.h"
 #include "database/net_use.h"
 #include "intrastat/group.h"
 #include "intrastat/grouping.h"
@@ -43,22 +44,26 @@ std::vector<int> positions_in(WorkArea& table, const Item& sample) {
   return out;
 }
 
-void put_fields(WorkArea& table, const std::vector<int>& at, const Item& item) {
+// False when a field could not be stored (the engine has reported it).
+bool put_fields(WorkArea& table, const std::vector<int>& at, const Item& item) {
   const auto fields = fields_of(item);
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (at[i] > 0) table.put(at[i], fields[i].second);
+    if (at[i] > 0 && !table.put(at[i], fields[i].second)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-void write_items(WorkArea& table, const std::vector<Item>& items) {
-  if (items.empty()) return;
+bool write_items(WorkArea& table, const std::vector<Item>& items) {
+  if (items.empty()) return true;
   const std::vector<int> at = positions_in(table, items.front());
   for (const Item& item : items) {
-    if (!table.append()) return;  // the engine has reported it
-    put_fields(table, at, item);
+    // A failure has been reported by the engine; the table is short.
+    if (!table.append() || !put_fields(table, at, item)) return false;
   }
+  // The last record reaches the file only here: a full disk shows now.
+  return table.commit();
 }
 
 void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches) {
@@ -114,7 +119,12 @@ bool write_declaration_table(const std::string& name, const std::vector<Position
   std::vector<Item> records;
   records.reserve(positions.size());
   for (const Position& position : positions) records.push_back(item_of(position));
-  write_items(area(kDeclarationArea), records);
+  if (!write_items(area(kDeclarationArea), records)) {
+    // A table short of positions must never be taken for the declaration.
+    DBCLOSEAREA();
+    erase_unless_open(file_system(), name + ".dbf");
+    return false;
+  }
   DBGOTOP();
   return true;
 }

@@ -14,8 +14,10 @@ namespace intra {
 
 class WorkArea;
 
-// Appends the items, in their order, to the table open in `table`.
-void write_items(WorkArea& table, const std::vector<Item>& items);
+// Appends the items, in their order, to the table open in `table`, and
+// commits them. False when an append, a field or the commit failed (the
+// engine has reported it): the table then holds only some of them.
+bool write_items(WorkArea& table, const std::vector<Item>& items);
 
 // Brings every item into the product code memory (open in `memory`, indexed
 // on "mag+indeks"): found or appended by MAG + INDEKS, every field the
@@ -29,7 +31,8 @@ CodeList read_code_list(WorkArea& list, const char* field);
 
 // Creates the declaration table `name` anew with the positions, opens it
 // exclusively in work area 92 under "euro" (5 tries) on its first record.
-// False when it cannot be had (another program holds it).
+// False when it cannot be had (another program holds it) or cannot be
+// written whole (a full disk): then no table of that name is left.
 bool write_declaration_table(const std::string& name, const std::vector<Position>& positions);
 
 }  // namespace intra

@@ -3,6 +3,7 @@
 // read back from rob\euro<NN>.
 #include "intrastat/mm_intrastat.h"
 
+#include <cmath>
 #include <string>
 
 #include "intrastat/collection_tables.h"
@@ -11,6 +12,8 @@
 #include "intrastat/declaration_tables.h"
 #include "intrastat/finish.h"
 #include "intrastat/group.h"
+#include "intrastat/item_table.h"
+#include "runtime/public_variables.h"
 #include "screen/console.h"
 #include "screen/message_window.h"
 #include "storage/table_operations.h"
@@ -41,7 +44,10 @@ bool MM_INTRASTAT() {
     DBSELECTAREA(caller);
     return fail(stop->message);
   }
-  write_items(area(kWorkTableArea), items);
+  if (!write_items(area(kWorkTableArea), items)) {
+    DBSELECTAREA(caller);
+    return fail("Problem z zapisem " + item_work_table(std::lround(publics().number("STACJA"))));
+  }
   area(kWorkTableArea).go_top();
   DBSELECTAREA(caller);
   return true;

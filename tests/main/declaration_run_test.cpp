@@ -87,6 +87,8 @@ TEST_F(DeclarationRunTest, EscOnTheFormEndsTheRunWithoutAFile) {
 TEST_F(DeclarationRunTest, AMergeThatCouldNotHappenEndsAsAFailureWithItsMessage) {
   std::ofstream(files.resolve("SCALAJ.TXT")) << "";
   press({key::kPgDn});  // the form as proposed
+  typed += milliseconds(100);
+  press({key::kEsc, 'T'});  // the checklist left, the file written anyway
   typed += milliseconds(600);
   press({key::kEsc});   // leaves the viewer
   press({'T'});         // merge: yes
