@@ -64,6 +64,12 @@ wait_for() {
 start merge
 wait_for merge "DEKLARACJA INTRASTAT"
 tmux_ send-keys -t merge PageDown
+# The demo month's checklist (domestic suppliers, corrections beyond the
+# sales): left, and the file written anyway.
+wait_for merge "KONTROLA DEKLARACJI"
+tmux_ send-keys -t merge Escape
+wait_for merge "Zapisac deklaracje"
+tmux_ send-keys -t merge T
 wait_for merge "Esc-Wyjscie"
 tmux_ send-keys -t merge Escape
 wait_for merge "Scalic raporty"
