@@ -1,5 +1,7 @@
 #include "main/declare.h"
 
+#include "main/database_directory.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "intrastat/header_values.h"
 #include "intrastat/scal_intrastat.h"
 #include "intrastat/xml_intrastat.h"
+#include "main/database_directory.h"
 #include "main/main_routine.h"
 #include "print/printer_output.h"
 #include "runtime/clock.h"
@@ -23,6 +26,7 @@
 #include "screen/console.h"
 #include "screen/terminal.h"
 #include "storage/file_system.h"
+#include "storage/samba_status.h"
 #include "storage/file_x.h"
 #include "storage/table_operations.h"
 
@@ -187,7 +191,7 @@ class Declare {
  public:
   explicit Declare(const DeclareOptions& options) : o_(options) {}
 
-  int exit_code() const { return exit_code_; }
+  int result() const { return exit_code_; }
 
   void run() {
     PublicVariables::PrivateScope working_values(publics());
@@ -219,7 +223,7 @@ class Declare {
     }
     const bool blocked = count_level(findings, FindingLevel::kBlocking) > 0;
     if (o_.check || (blocked && !o_.force)) {
-      exit_code_ = blocked ? kExitFindings : kExitDone;
+      exit_code_ = blocked ? intra::exit_code::kBlockingFindings : intra::exit_code::kDone;
       return;
     }
 
@@ -231,7 +235,7 @@ class Declare {
     }
     std::printf("%s: %lld pozycji, wartosc %lld\n", file.c_str(), static_cast<long long>(declaration.totals.positions),
                 static_cast<long long>(declaration.totals.value));
-    exit_code_ = kExitDone;
+    exit_code_ = intra::exit_code::kDone;
   }
 
  private:
@@ -254,11 +258,11 @@ class Declare {
 
   void fail(const std::string& message) {
     std::fprintf(stderr, "intrastat declare: %s\n", message.c_str());
-    exit_code_ = kExitFailed;
+    exit_code_ = intra::exit_code::kFailed;
   }
 
   const DeclareOptions& o_;
-  int exit_code_ = kExitFailed;
+  int exit_code_ = intra::exit_code::kFailed;
 };
 
 }  // namespace
@@ -267,24 +271,27 @@ int run_declare(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       std::fputs(kDeclareUsage, stdout);
-      return kExitDone;
+      return intra::exit_code::kDone;
     }
   }
   std::string wrong;
   const std::optional<DeclareOptions> options = parse(arguments, wrong);
   if (!options) {
     std::fprintf(stderr, "intrastat declare: %s\n\n%s", wrong.c_str(), kDeclareUsage);
-    return kExitCannotRun;
+    return intra::exit_code::kCannotRunHere;
   }
 
   PosixFileSystem files(DosPathMapper(std::filesystem::current_path(), DriveMap::from_environment()));
   set_file_system(&files);
-  if (!FILE_X("firma.dbf")) {
+  if (const auto refused = refuse_non_database_directory(std::filesystem::current_path(), stderr)) {
     set_file_system(nullptr);
-    std::fprintf(stderr, "intrastat declare: %s is not a database directory (no firma.dbf)\n",
-                 std::filesystem::current_path().string().c_str());
-    return kExitCannotRun;
+    return *refused;
   }
+  // As in the screen run: clients of a Samba server of this machine hold no
+  // lock this program sees, so every exclusive open asks the server too.
+  PosixSambaPlatform samba_platform;
+  SambaOpenCheck samba(samba_platform);
+  set_foreign_opens(&samba);
   HeadlessTerminal terminal;
   Console con(terminal, run_clock());
   set_console(&con);
@@ -299,28 +306,29 @@ int run_declare(const std::vector<std::string>& arguments) {
   plan.rebuild_due = &rebuild_due;
   plan.tables_failed = &tables_failed;
   plan.no_station = &no_station;
-  int exit_code = kExitFailed;
+  int code = intra::exit_code::kFailed;
   try {
-    exit_code = run_program(std::nullopt, plan);
+    code = run_program(std::nullopt, plan);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "intrastat declare: %s\n", e.what());
-    exit_code = kExitFailed;
+    code = intra::exit_code::kFailed;
   }
   set_run_error_handler(nullptr);
   set_console(nullptr);
+  set_foreign_opens(nullptr);
   set_file_system(nullptr);
 
   if (rebuild_due) {
     std::fprintf(stderr, "intrastat declare: %s\n", "Potrzebna reindeksacja: uruchom stanowisko, ktore ja wykona");
-    return kExitFailed;
+    return intra::exit_code::kFailed;
   }
   if (no_station || tables_failed) {
     std::fprintf(stderr, "intrastat declare: %s\n",
                  terminal.last_message().empty() ? "Nie mozna otworzyc bazy" : terminal.last_message().c_str());
-    return kExitFailed;
+    return intra::exit_code::kFailed;
   }
-  if (exit_code != 0) return exit_code == kExitFindings ? kExitFindings : kExitFailed;
-  return declare.exit_code();
+  if (code != 0) return code == intra::exit_code::kBlockingFindings ? intra::exit_code::kBlockingFindings : intra::exit_code::kFailed;
+  return declare.result();
 }
 
 }  // namespace intra

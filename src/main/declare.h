@@ -11,19 +11,13 @@
 // options over it, stores no header; runs the same declaration core as the
 // screen (declaration_run.h) into the same tables and writes the same file;
 // frees the station; prints one line: the file, positions, total value.
-// It needs no terminal.
+// It needs no terminal. Its exit codes are the program's (exit_codes.h).
 #include <string>
 #include <vector>
 
-namespace intra {
+#include "main/exit_codes.h"
 
-// Exit codes of the program, one table for every way of running it.
-enum DeclareExit : int {
-  kExitDone = 0,      // done
-  kExitFailed = 1,    // failed; the message is on stderr
-  kExitCannotRun = 2, // cannot run here: wrong usage, not a database directory
-  kExitFindings = 3,  // blocking findings over the declaration; no file written
-};
+namespace intra {
 
 // The usage text of `intrastat declare`, with the exit codes.
 extern const char* const kDeclareUsage;

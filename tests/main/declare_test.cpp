@@ -58,14 +58,14 @@ TEST_F(DeclareTest, TheFileIsTheScreenRunsByteForByte) {
   {
     InDirectory here(tmp.path());
     // The header stored by the screen run (direction UE) is proposed again.
-    EXPECT_EQ(run_declare({"--type", "W", "--force"}), kExitDone);
+    EXPECT_EQ(run_declare({"--type", "W", "--force"}), exit_code::kDone);
   }
   EXPECT_EQ(bytes("intr_W12.xml"), screen);
   EXPECT_EQ(station_map().find_first_not_of('0'), std::string::npos) << station_map();
 
   {
     InDirectory here(tmp.path());
-    EXPECT_EQ(run_declare({"--type", "W", "--direction", "UE", "--out", "kopia.xml", "--force"}), kExitDone);
+    EXPECT_EQ(run_declare({"--type", "W", "--direction", "UE", "--out", "kopia.xml", "--force"}), exit_code::kDone);
   }
   EXPECT_EQ(bytes("kopia.xml"), screen);
 }
@@ -83,7 +83,7 @@ TEST_F(DeclareTest, ARebuildThatIsDueIsSaidAndNotMade) {
   files.remove("26\\12\\dow2.ntx");  // an index lost with it stays lost
   {
     InDirectory here(tmp.path());
-    EXPECT_EQ(run_declare({"--type", "W"}), kExitFailed);
+    EXPECT_EQ(run_declare({"--type", "W"}), exit_code::kFailed);
   }
   EXPECT_FALSE(files.exists("26\\12\\dow2.ntx"));
   EXPECT_FALSE(files.exists("intr_W12.xml"));
@@ -113,7 +113,7 @@ Process run_binary(const std::filesystem::path& dir, const std::string& argument
 TEST_F(DeclareTest, AsAProcessWithoutATerminal) {
   // The demo month's arrivals include a Polish supplier's: blocking, no file.
   const Process blocked = run_binary(tmp.path(), "declare --type P --month 12.26");
-  EXPECT_EQ(blocked.exit_code, kExitFindings) << blocked.out;
+  EXPECT_EQ(blocked.exit_code, exit_code::kBlockingFindings) << blocked.out;
   EXPECT_NE(blocked.out.find("BLOKUJACE poz. "), std::string::npos) << blocked.out;
   EXPECT_NE(blocked.out.find(": kraj kontrahenta PL\n"), std::string::npos) << blocked.out;
   EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_P12.xml")));
@@ -126,16 +126,16 @@ TEST_F(DeclareTest, AsAProcessWithoutATerminal) {
 
   for (const char* wrong : {"declare", "declare --type X", "declare --type W --month 13.26", "declare --type W --bad 1",
                            "declare --type W --check --force", "declare --type W --check --merge x"}) {
-    EXPECT_EQ(run_binary(tmp.path(), wrong).exit_code, kExitCannotRun) << wrong;
+    EXPECT_EQ(run_binary(tmp.path(), wrong).exit_code, exit_code::kCannotRunHere) << wrong;
   }
   const std::filesystem::path empty = tmp.path() / "pusty";
   std::filesystem::create_directories(empty);
   const Process elsewhere = run_binary(empty, "declare --type W");
-  EXPECT_EQ(elsewhere.exit_code, kExitCannotRun);
-  EXPECT_NE(elsewhere.out.find("not a database directory"), std::string::npos) << elsewhere.out;
+  EXPECT_EQ(elsewhere.exit_code, exit_code::kCannotRunHere);
+  EXPECT_NE(elsewhere.out.find("nie jest katalogiem bazy danych"), std::string::npos) << elsewhere.out;
 
   const Process no_merge = run_binary(tmp.path(), "declare --type W --month 12.26 --merge brak");
-  EXPECT_EQ(no_merge.exit_code, kExitFailed);
+  EXPECT_EQ(no_merge.exit_code, exit_code::kFailed);
   EXPECT_NE(no_merge.out.find("Brak brak\\intra\\euro_01.dbf"), std::string::npos) << no_merge.out;
 }
 
@@ -143,7 +143,7 @@ TEST_F(DeclareTest, CheckWritesNoFileAndChangesNoTable) {
   // A first run leaves the station's tables for the check to keep.
   {
     InDirectory here(tmp.path());
-    ASSERT_EQ(run_declare({"--type", "W", "--force"}), kExitDone);
+    ASSERT_EQ(run_declare({"--type", "W", "--force"}), exit_code::kDone);
   }
   std::filesystem::remove(files.resolve("intr_W12.xml"));
   const std::vector<std::string> tables = {"rob\\euro01.dbf", "intra\\euro_01.dbf", "intra\\euro_as.dbf",
@@ -153,7 +153,7 @@ TEST_F(DeclareTest, CheckWritesNoFileAndChangesNoTable) {
 
   // The demo month has corrections beyond its sales: blocking findings.
   const Process check = run_binary(tmp.path(), "declare --type W --month 12.26 --check");
-  EXPECT_EQ(check.exit_code, kExitFindings) << check.out;
+  EXPECT_EQ(check.exit_code, exit_code::kBlockingFindings) << check.out;
   EXPECT_NE(check.out.find(": ujemna wartosc (korekta wieksza niz obrot)\n"), std::string::npos) << check.out;
   EXPECT_EQ(check.out.find("intr_W12.xml"), std::string::npos) << check.out;
   EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_W12.xml")));
@@ -162,14 +162,14 @@ TEST_F(DeclareTest, CheckWritesNoFileAndChangesNoTable) {
   // A document kind nobody uses: a nil declaration, said, not blocking;
   // exit 0 and still no file.
   const Process nil = run_binary(tmp.path(), "declare --type P --month 12.26 --kinds ZZ --check");
-  EXPECT_EQ(nil.exit_code, kExitDone) << nil.out;
+  EXPECT_EQ(nil.exit_code, exit_code::kDone) << nil.out;
   EXPECT_EQ(nil.out, "OSTRZEZENIE: deklaracja bez pozycji (zerowa)\n");
   EXPECT_FALSE(std::filesystem::exists(files.resolve("intr_P12.xml")));
 }
 
 TEST_F(DeclareTest, ExportWritesTheWorkbookOrTheTwoCsvFilesBesideTheFindings) {
   const Process xlsx = run_binary(tmp.path(), "declare --type W --month 12.26 --check --export spis.xlsx");
-  EXPECT_EQ(xlsx.exit_code, kExitFindings) << xlsx.out;
+  EXPECT_EQ(xlsx.exit_code, exit_code::kBlockingFindings) << xlsx.out;
   const std::filesystem::path workbook = tmp.path() / "spis.xlsx";
   ASSERT_TRUE(std::filesystem::exists(workbook));
   const Process sheets = run_in(tmp.path(), "unzip -p spis.xlsx xl/workbook.xml");
@@ -177,7 +177,7 @@ TEST_F(DeclareTest, ExportWritesTheWorkbookOrTheTwoCsvFilesBesideTheFindings) {
   EXPECT_NE(sheets.out.find("<sheet name=\"Dokumenty\""), std::string::npos) << sheets.out;
 
   const Process csv = run_binary(tmp.path(), "declare --type W --month 12.26 --force --export spis.csv");
-  EXPECT_EQ(csv.exit_code, kExitDone) << csv.out;
+  EXPECT_EQ(csv.exit_code, exit_code::kDone) << csv.out;
   const std::string positions = bytes("spis.csv");
   const std::string lines = bytes("spis-dokumenty.csv");
   EXPECT_EQ(positions.rfind("\"PozId\",\"OpisTowaru\",", 0), 0u) << positions.substr(0, 200);
