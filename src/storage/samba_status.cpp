@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "runtime/ascii_case.h"
+#include "storage/program_path.h"
 
 namespace intra {
 namespace fs = std::filesystem;
@@ -64,18 +65,6 @@ bool leads(const fs::path& prefix, const fs::path& path) {
 bool same_file(const fs::path& a, const fs::path& b) {
   return resolved(a.parent_path()) == resolved(b.parent_path()) &&
          upper_ascii(a.filename().string()) == upper_ascii(b.filename().string());
-}
-
-std::string find_program(const std::string& name) {
-  std::string dirs = std::getenv("PATH") ? std::getenv("PATH") : "";
-  dirs += ":/usr/bin:/usr/sbin:/bin:/sbin";
-  std::stringstream list(dirs);
-  for (std::string dir; std::getline(list, dir, ':');) {
-    if (dir.empty()) continue;
-    const fs::path candidate = fs::path(dir) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return "";
 }
 
 // Runs the program to its end within the limit; its standard output, or

@@ -1,4 +1,5 @@
 #include "private_spooler.h"
+#include "storage/program_path.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -48,18 +49,6 @@ constexpr const char* kCaptureBackend =
 
 // A spooler socket path must fit sockaddr_un.
 constexpr std::size_t kSocketPathLimit = sizeof(sockaddr_un::sun_path) - 1;
-
-std::string find_program(const std::string& name) {
-  std::string dirs = std::getenv("PATH") ? std::getenv("PATH") : "";
-  dirs += ":/usr/sbin:/sbin:/usr/local/sbin";
-  std::stringstream list(dirs);
-  for (std::string dir; std::getline(list, dir, ':');) {
-    if (dir.empty()) continue;
-    const fs::path candidate = fs::path(dir) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return "";
-}
 
 // The spooler's own helper directory (cups-exec starts every child of it).
 std::string find_daemon_directory() {

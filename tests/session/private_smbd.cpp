@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/source_tree.h"
+#include "storage/program_path.h"
 
 namespace intra::testing {
 namespace {
@@ -34,18 +35,6 @@ constexpr std::chrono::seconds kStopLimit{3};
 constexpr std::chrono::seconds kAnswerLimit{10};
 constexpr std::chrono::milliseconds kPoll{20};
 constexpr const char* kPython = "/usr/bin/python3";
-
-std::string find_program(const std::string& name) {
-  std::string dirs = std::getenv("PATH") ? std::getenv("PATH") : "";
-  dirs += ":/usr/sbin:/sbin:/usr/bin";
-  std::stringstream list(dirs);
-  for (std::string dir; std::getline(list, dir, ':');) {
-    if (dir.empty()) continue;
-    const fs::path candidate = fs::path(dir) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return "";
-}
 
 // A port nobody listens on now (the kernel's choice of a free one).
 int free_loopback_port() {
