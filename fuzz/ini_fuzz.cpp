@@ -34,18 +34,17 @@ namespace {
 // thousands of sections.
 constexpr std::size_t kLookedAt = 16;
 
-// The lines a reading of the whole file finds: every LF dropped, lines
-// ended by CR, the text after the last CR not read, blank lines dropped.
+// The lines a reading of the whole file finds: lines ended by a CR or an
+// LF (a CR LF is one end and an empty line, dropped like every blank one),
+// the text after the last of them not read.
 std::vector<std::string> whole_file_lines(std::string_view file) {
-  std::string text;
-  for (const char c : file)
-    if (c != '\n') text += c;
   std::vector<std::string> lines;
   std::size_t from = 0;
-  for (std::size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', from)) {
-    std::string line = text.substr(from, cr - from);
+  for (std::size_t end = file.find_first_of("\r\n"); end != std::string_view::npos;
+       end = file.find_first_of("\r\n", from)) {
+    std::string line(file.substr(from, end - from));
     if (!is_blank_text(line)) lines.push_back(std::move(line));
-    from = cr + 1;
+    from = end + 1;
   }
   return lines;
 }
