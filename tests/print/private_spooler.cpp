@@ -1,5 +1,6 @@
 #include "private_spooler.h"
 #include "storage/program_path.h"
+#include "support/daemon_process.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -267,34 +268,13 @@ bool PrivateSpooler::write_configuration() {
 bool PrivateSpooler::launch() {
   std::vector<std::string> words{
       cupsd_, "-f", "-c", (dir_ / "root" / "cupsd.conf").string(), "-s", (dir_ / "root" / "cups-files.conf").string()};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   const std::string output = (dir_ / "log" / "cupsd.out").string();
-  const pid_t parent = ::getpid();
-
-  pid_t child = ::fork();
+  std::string why;
+  const pid_t child = testing_support::start_daemon(words, output, why);
   if (child < 0) {
-    unavailable_ = std::string("cannot start cupsd: ") + std::strerror(errno);
+    unavailable_ = "cannot start cupsd: " + why;
     return false;
   }
-  if (child == 0) {
-    // A group of its own, so that it goes with everything it started; and
-    // ended by the kernel when the test process dies without stopping it.
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) ::_exit(1);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out >= 0) {
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(out, STDERR_FILENO);
-    }
-    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (in >= 0) ::dup2(in, STDIN_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::setpgid(child, child);  // also here, so no kill can come before the child's own
   pid_ = child;
   return true;
 }

@@ -22,6 +22,7 @@
 
 #include "support/source_tree.h"
 #include "storage/program_path.h"
+#include "support/daemon_process.h"
 
 namespace intra::testing {
 namespace {
@@ -169,31 +170,13 @@ bool PrivateSmbd::write_configuration(const fs::path& shared_directory) {
 bool PrivateSmbd::launch() {
   std::vector<std::string> words{smbd_, "-s", dir_config_.string(), "--foreground", "--no-process-group",
                                  "--debug-stdout", "-d1"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   const std::string output = (dir_ / "log" / "smbd.out").string();
-  const pid_t parent = ::getpid();
-  const pid_t child = ::fork();
+  std::string why;
+  const pid_t child = testing_support::start_daemon(words, output, why);
   if (child < 0) {
-    unavailable_ = std::string("cannot start smbd: ") + std::strerror(errno);
+    unavailable_ = "cannot start smbd: " + why;
     return false;
   }
-  if (child == 0) {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) ::_exit(1);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out >= 0) {
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(out, STDERR_FILENO);
-    }
-    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (in >= 0) ::dup2(in, STDIN_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::setpgid(child, child);
   pid_ = child;
   return true;
 }
