@@ -132,27 +132,11 @@ std::vector<Position> positions_of_table(WorkArea& table) {
   std::vector<Position> positions;
   int number = 0;
   for (const Item& item : items_of_table(table)) {
-    Position position;
-    position.commodity_code = item.commodity_code;
-    position.partner_country = item.partner_country;
-    position.origin_country = item.origin_country;
-    position.transaction_nature = item.transaction_nature;
-    position.description = item.name;
-    position.mag = item.mag;
-    position.indeks = item.indeks;
+    Position position = position_texts_of(item);
     position.mass = item.mass;
     position.quantity = item.quantity;
     position.value = item.value;
-    position.package_size = item.package_size;
-    position.weight = item.weight;
-    position.weight_flag = item.weight_flag;
-    position.partner_id = item.partner_id;
-    if (position.indeks.find("RABAT") != std::string::npos) {
-      position.quantity = 0;
-      position.value = 0;
-    } else if (position.quantity != 0 || position.value != 0) {
-      position.poz_id = ++number;
-    }
+    if (count_position(position)) position.poz_id = ++number;
     positions.push_back(std::move(position));
   }
   return positions;

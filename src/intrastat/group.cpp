@@ -21,15 +21,6 @@ std::string named(const std::string& text, const char* when_blank) {
   return trimmed.empty() ? when_blank : trimmed;
 }
 
-bool counted(Position& position) {
-  if (position.indeks.find("RABAT") != std::string::npos) {
-    position.quantity = 0;
-    position.value = 0;
-    return false;
-  }
-  return position.quantity != 0 || position.value != 0;
-}
-
 // The first figure of mass, quantity, value that has no room, by its name.
 const char* too_large(std::int64_t mass, std::int64_t quantity, std::int64_t value) {
   if (!fits_positions(value, kFigurePositions)) return "wartosc";
@@ -51,6 +42,31 @@ std::string position_key(const Item& item, bool dispatches, DeclarationRules rul
   return item.commodity_code + (dispatches ? item.partner_country : item.origin_country);
 }
 
+Position position_texts_of(const Item& item) {
+  Position position;
+  position.commodity_code = item.commodity_code;
+  position.partner_country = item.partner_country;
+  position.origin_country = item.origin_country;
+  position.transaction_nature = item.transaction_nature;
+  position.description = item.name;
+  position.mag = item.mag;
+  position.indeks = item.indeks;
+  position.package_size = item.package_size;
+  position.weight = item.weight;
+  position.weight_flag = item.weight_flag;
+  position.partner_id = item.partner_id;
+  return position;
+}
+
+bool count_position(Position& position) {
+  if (position.indeks.find("RABAT") != std::string::npos) {
+    position.quantity = 0;
+    position.value = 0;
+    return false;
+  }
+  return position.quantity != 0 || position.value != 0;
+}
+
 std::vector<Position> group_positions(const std::vector<Item>& items, bool dispatches, Totals& totals,
                                       DeclarationRules rules) {
   std::vector<std::size_t> order(items.size());
@@ -63,18 +79,7 @@ std::vector<Position> group_positions(const std::vector<Item>& items, bool dispa
   std::vector<Position> positions;
   for (std::size_t at = 0; at < order.size();) {
     const Item& first = items[order[at]];
-    Position position;
-    position.commodity_code = first.commodity_code;
-    position.partner_country = first.partner_country;
-    position.origin_country = first.origin_country;
-    position.transaction_nature = first.transaction_nature;
-    position.description = first.name;
-    position.mag = first.mag;
-    position.indeks = first.indeks;
-    position.package_size = first.package_size;
-    position.weight = first.weight;
-    position.weight_flag = first.weight_flag;
-    position.partner_id = first.partner_id;
+    Position position = position_texts_of(first);
     position.partner_id_missing = rules::partner_id_missing(rules, dispatches, first.partner_id);
     const std::string& key = keys[order[at]];
     for (; at < order.size() && keys[order[at]] == key; ++at) {
@@ -89,7 +94,7 @@ std::vector<Position> group_positions(const std::vector<Item>& items, bool dispa
 
   totals = Totals{};
   for (Position& position : positions) {
-    if (!counted(position)) continue;
+    if (!count_position(position)) continue;
     position.poz_id = static_cast<int>(++totals.positions);
     totals.value += position.value;
     totals.mass += position.mass;

@@ -28,6 +28,14 @@ namespace intra {
 // partners' VAT ids apart, and come out in that key's order.
 std::string position_key(const Item& item, bool dispatches, DeclarationRules rules = DeclarationRules::Classic);
 
+// A position carrying the texts of `item` (code, countries, transaction
+// nature, name, product, packaging and weight, VAT id), its figures 0.
+Position position_texts_of(const Item& item);
+
+// Whether the file counts `position` (see above); a discount position gets
+// quantity and value 0 first.
+bool count_position(Position& position);
+
 // Groups `items` (see above) and counts the positions into `totals`. Under
 // the 2022 rules a dispatch position without a VAT id is marked
 // partner_id_missing.

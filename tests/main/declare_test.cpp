@@ -72,14 +72,7 @@ TEST_F(DeclareTest, TheFileIsTheScreenRunsByteForByte) {
 
 TEST_F(DeclareTest, ARebuildThatIsDueIsSaidAndNotMade) {
   // A station that ended without freeing its position: a rebuild is due.
-  {
-    TableError error;
-    auto firma = Table::open(files, "firma", OpenOptions{false, false}, error);
-    ASSERT_TRUE(firma) << error.message();
-    ASSERT_TRUE(firma->go_to(1));
-    ASSERT_TRUE(firma->put(firma->field_index("ST"), Value("0?" + std::string(28, '0'))));
-    ASSERT_TRUE(firma->close());
-  }
+  ASSERT_NO_FATAL_FAILURE(write_station_map("0?" + std::string(28, '0')));
   files.remove("26\\12\\dow2.ntx");  // an index lost with it stays lost
   {
     InDirectory here(tmp.path());

@@ -78,6 +78,16 @@ struct ProgramFixture {
     if (!firma || !firma->go_to(1)) return "<no firma: " + error.message() + ">";
     return firma->get(firma->field_index("ST")).text();
   }
+  // Writes the company record's station map, as a station that ended
+  // without freeing its position leaves it ("0?" + zeros: station 2's mark).
+  void write_station_map(const std::string& map) {
+    TableError error;
+    auto firma = Table::open(files, "firma", OpenOptions{false, false}, error);
+    ASSERT_TRUE(firma) << error.message();
+    ASSERT_TRUE(firma->go_to(1));
+    ASSERT_TRUE(firma->put(firma->field_index("ST"), Value(map)));
+    ASSERT_TRUE(firma->close());
+  }
 };
 
 }  // namespace intra::testing

@@ -80,14 +80,7 @@ TEST_F(RebuildStartTest, TwoRebuildsLeaveTheSameConsistentDatabase) {
 
 TEST_F(RebuildStartTest, AStationThatDiedIsReportedAndTheNextLoneStartRebuilds) {
   // A station that ended without freeing its position: its mark stays.
-  {
-    TableError error;
-    auto firma = Table::open(files, "firma", OpenOptions{false, false}, error);
-    ASSERT_TRUE(firma) << error.message();
-    ASSERT_TRUE(firma->go_to(1));
-    ASSERT_TRUE(firma->put(firma->field_index("ST"), Value("0?" + std::string(28, '0'))));
-    ASSERT_TRUE(firma->close());
-  }
+  ASSERT_NO_FATAL_FAILURE(write_station_map("0?" + std::string(28, '0')));
   files.remove("26\\12\\dow2.ntx");  // and an index file lost with it
   std::string report;
   clock.at(std::chrono::seconds(1), [&] { report = con.screen().row_text(20); });
