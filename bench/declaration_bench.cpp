@@ -7,7 +7,8 @@
 // Each run opens the tables as the start-up does (INIT_DBF), stores the
 // declaration header as if the form had been filled in (dispatches of the
 // database's working month, document-kind filter blank, direction "UE "),
-// then runs INTRASTAT with PgDn typed on the form and Esc in the viewer.
+// then runs INTRASTAT with PgDn typed on the form, Esc and T on the
+// checklist (the demo month has findings) and Esc in the viewer.
 // Timed with the real clock: from the call to the moment the report
 // routine has written the XML file, and the whole call. The run checks it
 // reached the end: INTRASTAT true, and the file's position count equal to
@@ -130,7 +131,9 @@ Result run_once(const Options& o) {
     written = RealClock::now();
   });
 
-  station.type({key::kPgDn, key::kEsc});  // the form accepted; the viewer left
+  // The form accepted; the demo month's checklist findings left with the
+  // file written anyway; the viewer left.
+  station.type({key::kPgDn, key::kEsc, 'T', key::kEsc});
   const double cpu_start = cpu_seconds();
   const RealClock::time_point start = RealClock::now();
   const bool ok = INTRASTAT();

@@ -94,41 +94,101 @@ void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
 }
 
 ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered, DeclarationRules rules)
-    : dispatches_(dispatches), remembered_(std::move(remembered)), rules_(rules) {
-  by_key_.reserve(1 << 16);
+    : dispatches_(dispatches), remembered_(std::move(remembered)), rules_(rules),
+      keys_(rules == DeclarationRules::From2022 ? 1 + 8 + 2 + 2 + rules::kPartnerIdWidth : 1 + 8 + 2, 1 << 12) {}
+
+namespace {
+
+template <std::size_t N>
+void set_chars(char (&out)[N], const std::string& text) {
+  for (std::size_t i = 0; i < N; ++i) out[i] = i < text.size() ? text[i] : ' ';
+}
+
+template <std::size_t N>
+bool same_chars(const char (&chars)[N], const std::string& text) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (chars[i] != (i < text.size() ? text[i] : ' ')) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+bool blank_chars(const char (&chars)[N]) {
+  for (const char c : chars) {
+    if (c != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t ItemCollector::item_of_key(const DocumentLine& line) {
+  bool added = false;
+  const std::size_t number = keys_.insert(key_, added);
+  if (!added) return number;
+  // A new item, made by its first line.
+  Item item;
+  item.mag = key_.substr(0, 1);
+  item.indeks = key_.substr(1, 8);
+  item.name = fit(line.name, 30);
+  item.package_size = line.product.package_size;
+  item.weight = line.product.weight;
+  item.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
+  item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
+  items_.push_back(std::move(item));
+  Running running;
+  set_chars(running.commodity_code, std::string());
+  set_chars(running.partner_country, line.partner_country);
+  set_chars(running.origin, line.origin);
+  running_.push_back(running);
+  return number;
 }
 
 void ItemCollector::add(const DocumentLine& line) {
   build_item_key(key_, line, dispatches_, rules_);
-
-  auto found = by_key_.find(key_);
-  if (found == by_key_.end()) {
-    Item item;
-    item.mag = key_.substr(0, 1);
-    item.indeks = key_.substr(1, 8);
-    item.name = fit(line.name, 30);
-    item.commodity_code = fit("", 8);
-    item.package_size = line.product.package_size;
-    item.weight = line.product.weight;
-    item.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
-    item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
-    items_.push_back(std::move(item));
-    found = by_key_.emplace(key_, items_.size() - 1).first;
-  }
-  Item& item = items_[found->second];
+  const std::size_t number = item_of_key(line);
+  Running& item = running_[number];
   // The product's code when it has one, else the item keeps what it has.
-  if (!blank(line.product.commodity_code)) item.commodity_code = fit(line.product.commodity_code, 8);
+  if (!blank(line.product.commodity_code)) set_chars(item.commodity_code, line.product.commodity_code);
   item.mass = add_rounded(item.mass, line.quantity_thousandths, 1000);
   item.quantity = add_rounded(item.quantity, line.quantity_thousandths, 1000);
   item.value = add_rounded(item.value, static_cast<WideUnits>(line.value_hundredths) * line.rate_millionths, 100'000'000);
-  if (item.partner_country != line.partner_country) item.partner_country = fit(line.partner_country, 2);
-  if (item.origin_country != line.origin) item.origin_country = fit(line.origin, 2);
-  if (blank(item.commodity_code) && remembered_) {
-    const std::string code = remembered_(item.mag + item.indeks);
-    if (!code.empty()) item.commodity_code = fit(code, 8);
+  // The last line decides the countries.
+  if (!same_chars(item.partner_country, line.partner_country)) set_chars(item.partner_country, line.partner_country);
+  if (!same_chars(item.origin, line.origin)) set_chars(item.origin, line.origin);
+  // Without a code of its own the item takes the one the memory keeps for
+  // its product; the memory's answer for a product never changes in a run.
+  if (blank_chars(item.commodity_code) && remembered_ && !item.memory_asked) {
+    item.memory_asked = true;
+    const Item& made = items_[number];
+    const std::string code = remembered_(made.mag + made.indeks);
+    if (!code.empty()) set_chars(item.commodity_code, code);
   }
-  item.transaction_nature = "11";
   ++item.lines;
+}
+
+void ItemCollector::settle(Item& item, const Running& running) {
+  item.commodity_code.assign(running.commodity_code, sizeof running.commodity_code);
+  item.mass = running.mass;
+  item.quantity = running.quantity;
+  item.value = running.value;
+  item.partner_country.assign(running.partner_country, sizeof running.partner_country);
+  item.origin_country.assign(running.origin, sizeof running.origin);
+  item.transaction_nature = "11";
+  item.lines = running.lines;
+}
+
+std::vector<Item> ItemCollector::items() const {
+  std::vector<Item> out = items_;
+  for (std::size_t n = 0; n < out.size(); ++n) settle(out[n], running_[n]);
+  return out;
+}
+
+std::vector<Item> ItemCollector::take_items() {
+  for (std::size_t n = 0; n < items_.size(); ++n) settle(items_[n], running_[n]);
+  running_.clear();
+  keys_ = FixedKeyIndex(keys_.width());
+  return std::move(items_);
 }
 
 }  // namespace intra

@@ -8,12 +8,13 @@
 // partner's country for dispatches, the origin for arrivals. Quantity
 // (twice: as the mass to be and as the supplementary quantity) and value
 // are added by the numeric field rule (whole_units.h).
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "intrastat/declaration.h"
+#include "intrastat/fixed_key_index.h"
 
 namespace intra {
 
@@ -52,6 +53,9 @@ std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules
 // (empty when none).
 using RememberedCode = std::function<std::string(const std::string& mag_indeks)>;
 
+// Invariant: an item's figures and the texts its lines keep changing
+// (commodity code, countries) live in a compact running record, touched by
+// every line; the rest of the Item is made once, by its first line.
 class ItemCollector {
  public:
   explicit ItemCollector(bool dispatches, RememberedCode remembered = {},
@@ -62,16 +66,33 @@ class ItemCollector {
   void add(const DocumentLine& line);
 
   // The items in the order the lines created them.
-  const std::vector<Item>& items() const { return items_; }
-  std::vector<Item> take_items() { return std::move(items_); }
+  std::vector<Item> items() const;
+  std::vector<Item> take_items();
 
  private:
+  // What every line adds to or changes in its item.
+  struct Running {
+    std::int64_t mass = 0;
+    std::int64_t quantity = 0;
+    std::int64_t value = 0;
+    std::int64_t lines = 0;
+    char commodity_code[8];
+    char partner_country[2];
+    char origin[2];
+    bool memory_asked = false;  // the product code memory has been asked (once is enough)
+  };
+
+  std::size_t item_of_key(const DocumentLine& line);  // the item of key_, made from `line` when new
+  // The item with what its lines made of it.
+  static void settle(Item& item, const Running& running);
+
   bool dispatches_;
   RememberedCode remembered_;
   DeclarationRules rules_;
-  std::vector<Item> items_;
-  std::unordered_map<std::string, std::size_t> by_key_;
-  std::string key_;  // the current line's item key
+  std::vector<Item> items_;     // as made by each item's first line
+  std::vector<Running> running_;
+  FixedKeyIndex keys_;          // item key -> item number
+  std::string key_;             // the current line's item key
 };
 
 }  // namespace intra

@@ -57,6 +57,23 @@ void build_grouping_index(const DeclarationHeader& header) {
   DBCREATEINDEX("rob\\euro1" + STR2(station()), grouping_key(std::string(1, header.type), header.rules));
 }
 
+// The product code memory's codes by MAG + INDEKS, read before the walk
+// of the lines: the station has the memory to itself, so it cannot change
+// meanwhile. A search on its index finds the first record of a key, so the
+// first record stands.
+std::unordered_map<std::string, std::string> remembered_codes(WorkArea& memory) {
+  std::unordered_map<std::string, std::string> codes;
+  if (!memory.used()) return codes;
+  const int mag = memory.field_pos("MAG"), indeks = memory.field_pos("INDEKS"), code = memory.field_pos("KODTOWARU");
+  if (mag <= 0 || indeks <= 0 || code <= 0) return codes;
+  codes.reserve(memory.lastrec());
+  const int order = memory.set_order(0);
+  for (memory.go_top(); !memory.eof(); memory.skip())
+    codes.try_emplace(memory.get(mag).text() + memory.get(indeks).text(), memory.get(code).text());
+  memory.set_order(order);
+  return codes;
+}
+
 }  // namespace
 
 std::string open_collection_tables(const DeclarationHeader& header, bool& other_month, RunWrites writes) {
@@ -76,14 +93,12 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
   CallerArea caller;
   WorkArea& lines = area(other_month ? kOtherLinesArea : kLinesArea);
   WorkArea& headers = area(other_month ? kOtherHeadersArea : kHeadersArea);
-  WorkArea& memory = area(kItemMemoryArea);
-  std::unordered_map<std::string, std::string> remembered;
+  const std::unordered_map<std::string, std::string> remembered = remembered_codes(area(kItemMemoryArea));
   ItemCollector collector(
       header.dispatches(),
       [&](const std::string& key) {
-        auto [at, added] = remembered.try_emplace(key);
-        if (added && memory.used() && memory.seek(Value(key))) at->second = memory.get("KODTOWARU").text();
-        return at->second;
+        const auto at = remembered.find(key);
+        return at != remembered.end() ? at->second : std::string();
       },
       header.rules);
   // The headers are searched by document through their first index.

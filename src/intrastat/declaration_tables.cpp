@@ -10,6 +10,7 @@
 #include "intrastat/group.h"
 #include "intrastat/grouping.h"
 #include "intrastat/item_table.h"
+#include "storage/field_codec.h"
 #include "storage/table_operations.h"
 
 namespace intra {
@@ -58,11 +59,41 @@ bool put_fields(WorkArea& table, const std::vector<int>& at, const Item& item) {
 bool write_items(WorkArea& table, const std::vector<Item>& items) {
   if (items.empty()) return true;
   const std::vector<int> at = positions_in(table, items.front());
+  // The records are made whole here and go in in batches: a table used
+  // alone and without indexes then takes each batch in one write.
+  const std::vector<FieldDescriptor>& fields = table.table().fields();
+  const auto length = static_cast<std::size_t>(table.table().record_length());
+  std::string blank(length, ' ');
+  for (const FieldDescriptor& f : fields) blank_field(f, blank.data() + f.offset);
+  constexpr std::size_t kBatchRecords = 512;
+  std::string batch;
+  batch.reserve(kBatchRecords * length);
   for (const Item& item : items) {
-    // A failure has been reported by the engine; the table is short.
-    if (!table.append() || !put_fields(table, at, item)) return false;
+    const std::size_t start = batch.size();
+    batch += blank;
+    const auto values = fields_of(item);
+    bool whole = true;
+    for (std::size_t i = 0; i < values.size() && whole; ++i) {
+      if (at[i] <= 0) continue;
+      const FieldDescriptor& f = fields[static_cast<std::size_t>(at[i] - 1)];
+      whole = f.type != 'M' && encode_field(f, values[i].second, batch.data() + start + f.offset) == EncodeResult::Ok;
+    }
+    if (!whole) {
+      // What does not fit is reported by the engine, as a field assignment
+      // reports it; the table is then short.
+      batch.resize(start);
+      if (!table.append_records(batch)) return false;
+      batch.clear();
+      if (!table.append() || !put_fields(table, at, item)) return false;
+      continue;
+    }
+    if (batch.size() >= kBatchRecords * length) {
+      if (!table.append_records(batch)) return false;
+      batch.clear();
+    }
   }
-  // The last record reaches the file only here: a full disk shows now.
+  if (!batch.empty() && !table.append_records(batch)) return false;
+  // The last records reach the file only here: a full disk shows now.
   return table.commit();
 }
 

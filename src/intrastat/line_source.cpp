@@ -1,13 +1,16 @@
 #include "intrastat/line_source.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
+#include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
+#include <vector>
 
+#include "intrastat/batch_handoff.h"
 #include "intrastat/collect.h"
+#include "intrastat/fixed_key_index.h"
 #include "storage/table.h"
 #include "storage/table_operations.h"
 
@@ -24,30 +27,23 @@ std::string fit(std::string text, std::size_t width) {
   return text;
 }
 
-std::string trim_right(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-// A number of a field with `decimals` decimals as a whole number of its
-// smallest unit: exact, since the field holds at most that many.
-std::int64_t scaled(double number, double scale) {
-  const double units = number * scale;
-  if (std::fabs(units) >= 9e18) return units < 0 ? -9'000'000'000'000'000'000 : 9'000'000'000'000'000'000;
-  return std::llround(units);
-}
-
 // Field positions of one table, 0 where the table lacks the field.
 struct Fields {
   explicit Fields(WorkArea* table) : area(table != nullptr && table->used() ? table : nullptr) {}
   int pos(std::string_view name) const { return area != nullptr ? area->field_pos(name) : 0; }
-  // A text field's bytes (what its value holds), read without a value in between.
-  std::string text(int position) const {
+  // A field's bytes (what its value holds), read without a value in
+  // between; empty when the table lacks the field. A record that cannot be
+  // read goes to the error handler through the ordinary read.
+  std::string_view bytes(int position) const {
     if (position <= 0) return {};
-    std::string_view bytes;
-    if (area->table().raw(position - 1, bytes)) return std::string(bytes);
-    return area->get(position).text();  // the failure goes to the error handler
+    std::string_view out;
+    if (!area->table().raw(position - 1, out)) {
+      area->get(position);
+      return {};
+    }
+    return out;
   }
+  std::string text(int position) const { return std::string(bytes(position)); }
   double number(int position) const { return position > 0 ? area->get(position).number() : 0.0; }
   WorkArea* area;
 };
@@ -75,151 +71,119 @@ struct Partner {
   std::string tax_number;  // REGON
 };
 
+// A key of the fields at `positions` of the current record, into `out`.
+void key_of(const Fields& fields, std::initializer_list<int> positions, std::string& out) {
+  out.clear();
+  for (const int position : positions) out.append(fields.bytes(position));
+}
+
+// The width of the key of the fields at `positions` (0 where a field is missing).
+std::size_t key_width(const Fields& fields, std::initializer_list<int> positions) {
+  std::size_t width = 0;
+  for (const int position : positions) {
+    if (position > 0) width += static_cast<std::size_t>(fields.area->table().fields()[static_cast<std::size_t>(position - 1)].width);
+  }
+  return width;
+}
+
 // A contractor register, its records remembered by code.
 struct Contractors : Fields {
   explicit Contractors(int number)
-      : Fields(&intra::area(number)), nip_kraj(pos("NIP_KRAJ")), regon(pos("REGON")), kier(pos("KIER")) {}
+      : Fields(&intra::area(number)), odb(pos("ODB")), nip_kraj(pos("NIP_KRAJ")), regon(pos("REGON")),
+        kier(pos("KIER")), codes(area != nullptr ? key_width(*this, {odb}) : 0) {}
 
   // The register is searched by code on its index: the first record of a
   // code is the one found.
   void load() {
-    if (!scanned) {
-      scanned = true;
-      const int odb = pos("ODB");
-      if (area != nullptr) remembered.reserve(area->lastrec());
-      scan(*this, [&] {
-        auto [at, added] = remembered.try_emplace(text(odb));
-        if (!added) return;
-        at->second.found = true;
-        const std::string prefix = text(nip_kraj);
-        if (!blank(prefix)) at->second.country = fit(prefix, 2);
-        at->second.direction = fit(text(kier), 3);
-        at->second.tax_number = text(regon);
-      });
-    }
+    if (scanned) return;
+    scanned = true;
+    std::string key;
+    scan(*this, [&] {
+      key_of(*this, {odb}, key);
+      bool added = false;
+      codes.insert(key, added);
+      if (!added) return;
+      Partner& partner = remembered.emplace_back();
+      partner.found = true;
+      const std::string prefix = text(nip_kraj);
+      if (!blank(prefix)) partner.country = fit(prefix, 2);
+      partner.direction = fit(text(kier), 3);
+      partner.tax_number = text(regon);
+    });
   }
 
   const Partner& find(const std::string& code) {
     if (last != nullptr && code == last_code) return *last;
     load();
-    const auto at = remembered.find(code);
+    const std::size_t at = codes.find(code);
     last_code = code;
-    last = at != remembered.end() ? &at->second : &nobody;
+    last = at != FixedKeyIndex::npos ? &remembered[at] : &nobody;
     return *last;
   }
 
-  int nip_kraj, regon, kier;
+  int odb, nip_kraj, regon, kier;
   bool scanned = false;
   Partner nobody;
   std::string last_code;
   const Partner* last = nullptr;
-  std::unordered_map<std::string, Partner> remembered;
+  FixedKeyIndex codes;
+  std::vector<Partner> remembered;  // by the code's number in `codes`
 };
 
 struct Stock : Fields {
-  Stock() : Fields(&intra::area(kStockArea)), atest(pos("ATEST")), producent(pos("PRODUCENT")) {
+  Stock()
+      : Fields(&intra::area(kStockArea)), mag(pos("MAG")), indeks(pos("INDEKS")), atest(pos("ATEST")),
+        producent(pos("PRODUCENT")), products(area != nullptr ? key_width(*this, {mag, indeks}) : 0) {
     const int op = pos("OP"), waga = pos("WAGA"), flag = pos("WAGA_OPA");
     if (op > 0 && waga > 0 && flag > 0) weights = {op, waga, flag};
   }
 
   // The stock is searched by store and product ("mag+indeks").
   void load() {
-    if (!scanned) {
-      scanned = true;
-      const int mag = pos("MAG"), indeks = pos("INDEKS");
-      if (area != nullptr) remembered.reserve(area->lastrec());
-      scan(*this, [&] { remember(text(mag) + text(indeks)); });
-    }
+    if (scanned) return;
+    scanned = true;
+    std::string key;
+    scan(*this, [&] {
+      key_of(*this, {mag, indeks}, key);
+      bool added = false;
+      products.insert(key, added);
+      if (added) remember(remembered.emplace_back());
+    });
   }
 
-  const ProductData& find(const std::string& key) {
+  // `key`: MAG + INDEKS at their widths in the lines.
+  const ProductData& find(std::string_view key) {
     load();
-    const auto at = remembered.find(key);
-    return at != remembered.end() ? at->second : unknown;
+    const std::size_t at = products.find(key);
+    return at != FixedKeyIndex::npos ? remembered[at] : unknown;
   }
 
-  void remember(const std::string& key) {
-    auto [at, added] = remembered.try_emplace(key);
-    if (added) {
-      ProductData& product = at->second;
-      product.found = true;
-      product.commodity_code = text(atest);
-      product.producer = text(producent);
-      if (!blank(product.producer)) product.origin = product.producer.substr(0, 2);
-      if (weights.op > 0) {
-        product.package_size = number(weights.op);
-        product.weight = number(weights.waga);
-        product.weight_flag = text(weights.flag);
-        if (product.weight_flag.empty()) product.weight_flag = " ";
-      }
+  void remember(ProductData& product) const {
+    product.found = true;
+    product.commodity_code = text(atest);
+    product.producer = text(producent);
+    if (!blank(product.producer)) product.origin = product.producer.substr(0, 2);
+    if (weights.op > 0) {
+      product.package_size = number(weights.op);
+      product.weight = number(weights.waga);
+      product.weight_flag = text(weights.flag);
+      if (product.weight_flag.empty()) product.weight_flag = " ";
     }
   }
 
+  int mag, indeks, atest, producent;
   bool scanned = false;
   ProductData unknown;
-  int atest, producent;
   struct { int op = 0, waga = 0, flag = 0; } weights;
-  std::unordered_map<std::string, ProductData> remembered;
+  FixedKeyIndex products;
+  std::vector<ProductData> remembered;  // by the key's number in `products`
 };
 
 struct Document {
   bool found = false;
-  std::string side;
-  std::string currency;
   bool converted = false;
+  std::string currency;  // WALUTA; empty when the table has no WALUTA or KURS
   std::int64_t rate_millionths = 1'000'000;
-};
-
-struct Headers : Fields {
-  explicit Headers(WorkArea& table) : Fields(&table), s_z(pos("S_Z")), waluta(pos("WALUTA")), kurs(pos("KURS")) {}
-
-  // A sale in a foreign currency is converted at the header's rate;
-  // purchases, the national currency and a missing header or rate are not.
-  // The headers are searched by kind and number on their first index
-  // ("rd+nrd+STR(RECNO(),6)"): of equal documents the first record.
-  void load() {
-    if (!scanned) {
-      scanned = true;
-      const int rd = pos("RD"), nrd = pos("NRD");
-      if (area != nullptr) remembered.reserve(area->lastrec());
-      scan(*this, [&] { remember(text(rd) + text(nrd)); });
-    }
-  }
-
-  const Document& find(const std::string& key) {
-    load();
-    // The lines of a document come one after another: one search for them all.
-    if (last != nullptr && key == last_key) return *last;
-    const auto at = remembered.find(key);
-    last_key = key;
-    last = at != remembered.end() ? &at->second : &missing;
-    return *last;
-  }
-
-  void remember(const std::string& key) {
-    auto [at, added] = remembered.try_emplace(key);
-    if (added) {
-      Document& document = at->second;
-      document.found = true;
-      document.side = text(s_z);
-      if (waluta > 0 && kurs > 0) {
-        document.currency = text(waluta);
-        const double rate = number(kurs);
-        if (trim_right(document.side) == "S" && !blank(document.currency) && rate != 0 &&
-            document.currency.rfind("PL", 0) != 0) {
-          document.converted = true;
-          document.rate_millionths = scaled(rate, 1e6);
-        }
-      }
-    }
-  }
-
-  bool scanned = false;
-  Document missing;
-  std::string last_key;
-  const Document* last = nullptr;
-  int s_z, waluta, kurs;
-  std::unordered_map<std::string, Document> remembered;
 };
 
 // A numeric field's text as a whole number of its smallest unit
@@ -248,30 +212,81 @@ std::int64_t scaled_text(std::string_view text, int decimals) {
   return negative ? -units : units;
 }
 
+// The field's decimals, at most `most` (a figure keeps no more).
+int decimals_of(const Fields& fields, int position, int most) {
+  if (position <= 0) return 0;
+  return std::min(most, fields.area->table().fields()[static_cast<std::size_t>(position - 1)].decimals);
+}
+
+std::int64_t power_of_ten(int digits) {
+  std::int64_t p = 1;
+  for (int i = 0; i < digits; ++i) p *= 10;
+  return p;
+}
+
+struct Headers : Fields {
+  explicit Headers(WorkArea& table)
+      : Fields(&table), rd(pos("RD")), nrd(pos("NRD")), s_z(pos("S_Z")), waluta(pos("WALUTA")), kurs(pos("KURS")),
+        kurs_decimals(decimals_of(*this, kurs, 6)), documents(area != nullptr ? key_width(*this, {rd, nrd}) : 0) {}
+
+  // A sale in a foreign currency is converted at the header's rate;
+  // purchases, the national currency and a missing header or rate are not.
+  // The headers are searched by kind and number on their first index
+  // ("rd+nrd+STR(RECNO(),6)"): of equal documents the first record.
+  void load() {
+    if (scanned) return;
+    scanned = true;
+    std::string key;
+    if (area != nullptr) remembered.reserve(area->lastrec());
+    scan(*this, [&] {
+      key_of(*this, {rd, nrd}, key);
+      bool added = false;
+      documents.insert(key, added);
+      if (added) remember(remembered.emplace_back());
+    });
+  }
+
+  // `key`: RD + NRD at their widths in the lines.
+  const Document& find(std::string_view key) {
+    load();
+    // The lines of a document come one after another: one search for them all.
+    if (last != nullptr && key == last_key) return *last;
+    const std::size_t at = documents.find(key);
+    last_key = key;
+    last = at != FixedKeyIndex::npos ? &remembered[at] : &missing;
+    return *last;
+  }
+
+  void remember(Document& document) const {
+    document.found = true;
+    if (waluta <= 0 || kurs <= 0) return;
+    std::string_view side = bytes(s_z);
+    while (!side.empty() && side.back() == ' ') side.remove_suffix(1);
+    const std::string_view currency = bytes(waluta);
+    document.currency = currency;
+    const std::int64_t rate = scaled_text(bytes(kurs), kurs_decimals) * power_of_ten(6 - kurs_decimals);
+    if (side == "S" && !blank(currency) && rate != 0 && !currency.starts_with("PL")) {
+      document.converted = true;
+      document.rate_millionths = rate;
+    }
+  }
+
+  int rd, nrd, s_z, waluta, kurs, kurs_decimals;
+  bool scanned = false;
+  Document missing;
+  std::string last_key;
+  const Document* last = nullptr;
+  FixedKeyIndex documents;
+  std::vector<Document> remembered;  // by the key's number in `documents`
+};
+
 // The document lines, read through the field bytes of the current record.
 struct Lines : Fields {
   explicit Lines(WorkArea& table)
       : Fields(&table), s_z(pos("S_Z")), rd(pos("RD")), nrd(pos("NRD")), data(pos("DATA")), kto(pos("KTO")),
         odb(pos("ODB")), mag(pos("MAG")), indeks(pos("INDEKS")), nazwa(pos("NAZWA")), ilosc(pos("ILOSC")),
-        wartosc(pos("WARTOSC")), ilosc_decimals(decimals(ilosc, 3)), wartosc_decimals(decimals(wartosc, 2)) {}
-
-  // The field's decimals, at most `most` (the figure keeps no more).
-  int decimals(int position, int most) const {
-    if (position <= 0) return 0;
-    return std::min(most, area->table().fields()[static_cast<std::size_t>(position - 1)].decimals);
-  }
-
-  // The field's bytes; blank when the table lacks it. A record that cannot
-  // be read goes to the error handler through the ordinary read.
-  std::string_view bytes(int position) const {
-    if (position <= 0) return {};
-    std::string_view out;
-    if (!area->table().raw(position - 1, out)) {
-      area->get(position);
-      return {};
-    }
-    return out;
-  }
+        wartosc(pos("WARTOSC")), ilosc_decimals(decimals_of(*this, ilosc, 3)),
+        wartosc_decimals(decimals_of(*this, wartosc, 2)) {}
 
   // The fields the filters look at.
   void read_wanted(DocumentLine& line) const {
@@ -283,8 +298,8 @@ struct Lines : Fields {
     line.mag.resize(1, ' ');
     line.indeks = bytes(indeks);
     line.indeks.resize(8, ' ');
-    line.quantity_thousandths = scaled_text(bytes(ilosc), ilosc_decimals) * power(3 - ilosc_decimals);
-    line.value_hundredths = scaled_text(bytes(wartosc), wartosc_decimals) * power(2 - wartosc_decimals);
+    line.quantity_thousandths = scaled_text(bytes(ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
+    line.value_hundredths = scaled_text(bytes(wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
   }
   // The rest of an accepted line.
   void read_rest(DocumentLine& line) const {
@@ -293,15 +308,16 @@ struct Lines : Fields {
     line.contractor_code = bytes(odb);
     line.name = bytes(nazwa);
   }
-  static std::int64_t power(int digits) {
-    std::int64_t p = 1;
-    for (int i = 0; i < digits; ++i) p *= 10;
-    return p;
-  }
-
   int s_z, rd, nrd, data, kto, odb, mag, indeks, nazwa, ilosc, wartosc;
   int ilosc_decimals, wartosc_decimals;
 };
+
+// Wanted lines on their way from the walk to their completion.
+struct LineBatch {
+  std::vector<DocumentLine> lines = std::vector<DocumentLine>(1024);
+  std::size_t count = 0;
+};
+constexpr std::size_t kBatchesInFlight = 4;
 
 class Reader {
  public:
@@ -317,18 +333,58 @@ class Reader {
     for (Contractors& register_ : contractors_) register_.load();
     headers_.load();
     stock_.load();
+
+    // Two threads share the pass: this one walks the lines table (all the
+    // engine's work, its locks and its questions stay here) and hands the
+    // wanted lines on in batches; the worker completes them from the
+    // remembered master data and gives them to `sink`, in the walk's order.
+    BatchHandoff<LineBatch> handoff(kBatchesInFlight);
+    std::exception_ptr worker_failure;
+    std::thread worker([&] {
+      try {
+        while (LineBatch* batch = handoff.next_full()) {
+          for (std::size_t i = 0; i < batch->count; ++i) {
+            DocumentLine& line = batch->lines[i];
+            if (complete(line)) sink(line);
+          }
+          handoff.give_back(batch);
+        }
+      } catch (...) {
+        worker_failure = std::current_exception();
+        handoff.stop();
+      }
+    });
+    // However the walk ends, the worker is not left waiting.
+    struct Joined {
+      BatchHandoff<LineBatch>& handoff;
+      std::thread& worker;
+      ~Joined() {
+        handoff.stop();
+        if (worker.joinable()) worker.join();
+      }
+    } joined{handoff, worker};
+
     // The lines are read in blocks (the walk only reads): see Table::set_block_reads.
     Table& table = lines_.area->table();
     const bool block_reads = table.block_reads();
     table.set_block_reads(true);
-    DocumentLine line;
-    for (lines_.area->go_top(); !lines_.area->eof(); lines_.area->skip()) {
+    LineBatch* batch = handoff.next_free();
+    for (lines_.area->go_top(); batch != nullptr && !lines_.area->eof(); lines_.area->skip()) {
+      DocumentLine& line = batch->lines[batch->count];
       lines_.read_wanted(line);
       if (!line_wanted(line, header_)) continue;
       lines_.read_rest(line);
-      if (complete(line)) sink(line);
+      if (++batch->count == batch->lines.size()) {
+        handoff.pass(batch);
+        batch = handoff.next_free();
+        if (batch != nullptr) batch->count = 0;
+      }
     }
     table.set_block_reads(block_reads);
+    if (batch != nullptr && batch->count > 0) handoff.pass(batch);
+    handoff.finish();
+    worker.join();
+    if (worker_failure) std::rethrow_exception(worker_failure);
   }
 
  private:

@@ -74,6 +74,7 @@ class IndexList final : public RecordObserver {
   bool table_rewritten(Table& table) override;
   TableError failure() const override { return error_; }
   bool sync_to_disk() override;
+  bool follows_records() const override { return !entries_.empty(); }
 
  private:
   bool fail(const TableError& e);

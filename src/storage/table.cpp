@@ -678,6 +678,44 @@ bool Table::append(bool release_other_locks) {
   return header_ok;
 }
 
+bool Table::append_records(std::string_view records, std::size_t& appended) {
+  error_ = TableError();
+  appended = 0;
+  const auto length = static_cast<std::size_t>(record_length_);
+  if (records.size() % length != 0)
+    return fail(TableErrorKind::DataWidth, "records of " + std::to_string(records.size()) + " bytes");
+  if (records.empty()) return true;
+  if (shared_ || memo_ != nullptr || (observer_ != nullptr && observer_->follows_records())) {
+    for (std::size_t at = 0; at < records.size(); at += length) {
+      if (!append() || !put_record(records.substr(at, length))) return false;
+      ++appended;
+    }
+    return true;
+  }
+  if (!open_) return fail(TableErrorKind::WriteError, "table is closed");
+  if (read_only_) return fail(TableErrorKind::WriteNotAllowed);
+  if (!flush_record()) return false;
+  const auto added = static_cast<std::uint32_t>(records.size() / length);
+  forget_read_ahead();
+  if (file_->write_at(record_offset(count_ + 1), records.data(), records.size()) !=
+      static_cast<long long>(records.size()))
+    return io_fail(TableErrorKind::WriteError, "records " + std::to_string(count_ + 1) + " to " +
+                                                   std::to_string(count_ + added));
+  count_ += added;
+  appended = added;
+  recno_ = count_;
+  phantom_ = false;
+  buffer_.assign(records.substr(records.size() - length));
+  buffer_[0] = is_deleted_flag(buffer_[0]) ? '*' : ' ';
+  flag_read_ = buffer_[0];
+  buffer_valid_ = true;
+  buffer_changed_ = false;
+  appended_ = false;
+  header_pending_ = true;
+  table_written_ = true;
+  return true;
+}
+
 bool Table::record_locked(std::uint32_t n) const {
   return file_locked_ || std::find(locked_.begin(), locked_.end(), n) != locked_.end();
 }

@@ -52,6 +52,9 @@ class RecordObserver {
   // The table is being forced to disk (commit, close): the observer forces
   // what it wrote too, so a commit leaves the indexes as safe as the table.
   virtual bool sync_to_disk() { return true; }
+  // Whether written records must be told one by one (an index follows
+  // them); when not, records may be written in bulk.
+  virtual bool follows_records() const { return true; }
 };
 
 // What a copy cut short leaves of a table: bytes after the last whole
@@ -161,6 +164,13 @@ class Table {
   // Adds a blank record at the end and makes it current. With shared use
   // it is written at once, with the header, and stays locked.
   bool append(bool release_other_locks = true);
+  // Adds whole records at the end (`records`: their bytes one after
+  // another, each a deletion flag ' ' or '*' and the fields, memo fields
+  // blank); the last becomes current. A table used alone, without a memo
+  // file and with nothing following its records, gets them in one write;
+  // otherwise each is appended and put as by append and put_record.
+  // `appended` counts the records that went in (all, or those before a failure).
+  bool append_records(std::string_view records, std::size_t& appended);
   bool pack(const std::function<void(std::uint32_t done)>& progress = {}, std::uint32_t every = 0);
   bool zap();
   // Writes the changed record and a pending header, forces the files to disk.

@@ -1,5 +1,7 @@
 #include "storage/work_area.h"
 
+#include <algorithm>
+
 #include "runtime/ascii_case.h"
 #include "runtime/run_settings.h"
 #include "storage/area_errors.h"
@@ -210,6 +212,23 @@ bool WorkArea::append() {
   cursor_->arrived_elsewhere();
   follow_relations();
   return true;
+}
+
+bool WorkArea::append_records(std::string_view records) {
+  if (!in_use()) return false;
+  found_ = false;
+  // A retry goes on after the records that went in.
+  const auto length = static_cast<std::size_t>(table_->record_length());
+  std::size_t done = 0;
+  const bool ok = engine([&] {
+    std::size_t appended = 0;
+    const bool all = table_->append_records(records.substr(std::min(records.size(), done * length)), appended);
+    done += appended;
+    return all ? TableError() : table_->error();
+  });
+  cursor_->arrived_elsewhere();
+  follow_relations();
+  return ok;
 }
 
 bool WorkArea::delete_record() {

@@ -98,6 +98,9 @@ class WorkArea {
   // False, with the network error set, when another station holds the
   // table's append lock.
   bool append();
+  // Table::append_records, with the engine's error handling; the last
+  // record becomes current.
+  bool append_records(std::string_view records);
   bool delete_record();
   bool recall();
   bool pack();  // exclusive use only

@@ -42,6 +42,14 @@ TEST(WholeUnits, EveryAdditionRoundsHalvesAwayFromZeroExactly) {
   // 100.10 EUR at 4.5 = 450.45; 0.01 at 50 = 0.5 -> 1.
   EXPECT_EQ(add_rounded(0, WideUnits{10'010} * 4'500'000, 100'000'000), 450);
   EXPECT_EQ(add_rounded(0, WideUnits{1} * 50'000'000, 100'000'000), 1);
+  // Beyond 64 bits on the way, and at the clamp: the same rule.
+  EXPECT_EQ(add_rounded(7, WideUnits{1'000'000'000'000'000} * 400'000'000 + 50'000'000, 100'000'000),
+            4'000'000'000'000'008);
+  EXPECT_EQ(add_rounded(-7, -(WideUnits{1'000'000'000'000'000} * 400'000'000 + 50'000'000), 100'000'000),
+            -4'000'000'000'000'008);
+  EXPECT_EQ(add_rounded(kBeyondAnyField, 1'000, 1000), kBeyondAnyField);
+  EXPECT_EQ(add_rounded(-kBeyondAnyField, -1'000, 1000), -kBeyondAnyField);
+  EXPECT_EQ(add_rounded(0, WideUnits{3'000'000'000'000'000'000} * 1000, 1000), kBeyondAnyField);
   EXPECT_TRUE(fits_positions(9'999'999'999, 10));
   EXPECT_FALSE(fits_positions(10'000'000'000, 10));
   EXPECT_TRUE(fits_positions(-999'999'999, 10));

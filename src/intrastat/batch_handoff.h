@@ -1,0 +1,97 @@
+#pragma once
+// Batches handed from one producing thread to one consuming thread, in
+// order, through a fixed set of batches that go round: the producer fills
+// a free batch and passes it on, the consumer empties it and gives it
+// back. So memory is bounded by the batches, whatever passes through.
+//
+// Invariants: every batch is in exactly one of: free, full (queued, in
+// order), or held by one side. Once stopped, nothing waits any more:
+// `next_free` and `next_full` give nullptr, and whatever was queued is
+// dropped. `finish` lets the consumer drain what is queued, then gives it
+// nullptr.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace intra {
+
+template <class Batch>
+class BatchHandoff {
+ public:
+  explicit BatchHandoff(std::size_t batches) : batches_(batches) {
+    for (Batch& batch : batches_) free_.push_back(&batch);
+  }
+  BatchHandoff(const BatchHandoff&) = delete;
+  BatchHandoff& operator=(const BatchHandoff&) = delete;
+
+  // Producer: a batch to fill; nullptr once stopped.
+  Batch* next_free() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+    if (stopped_) return nullptr;
+    Batch* batch = free_.front();
+    free_.pop_front();
+    return batch;
+  }
+  // Producer: a filled batch, for the consumer.
+  void pass(Batch* batch) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_) return;
+      full_.push_back(batch);
+    }
+    changed_.notify_all();
+  }
+  // Producer: nothing more comes; the consumer gets what is queued first.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Consumer: the next filled batch; nullptr when finished and drained, or stopped.
+  Batch* next_full() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || finished_ || !full_.empty(); });
+    if (stopped_ || full_.empty()) return nullptr;
+    Batch* batch = full_.front();
+    full_.pop_front();
+    return batch;
+  }
+  // Consumer: an emptied batch, for the producer again.
+  void give_back(Batch* batch) {
+    {
+      std::lock_guard lock(mutex_);
+      free_.push_back(batch);
+    }
+    changed_.notify_all();
+  }
+
+  // Either side: no more waiting, for anyone (a failure on one side).
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool stopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+
+ private:
+  std::vector<Batch> batches_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch*> free_;
+  std::deque<Batch*> full_;
+  bool finished_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace intra
