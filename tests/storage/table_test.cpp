@@ -491,6 +491,48 @@ struct RecordingObserver : RecordObserver {
   }
 };
 
+// Whole records appended in bulk leave the very file record-by-record
+// appends leave, alone in one write and shared (or watched) one by one.
+TEST_F(TableTest, BulkAppendsLeaveTheFileOfSingleAppends) {
+  const std::string records = std::string(" 1A1      20261213") + "*2B2              " + " 3C3      20261201";
+  std::size_t appended = 0;
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    const std::string bulk_name = shared ? "bulk1" : "bulk0", single_name = shared ? "single1" : "single0";
+    ASSERT_TRUE(create(bulk_name, kStock));
+    ASSERT_TRUE(create(single_name, kStock));
+    auto bulk = open(bulk_name, shared);
+    ASSERT_TRUE(bulk->append_records(records.substr(0, 36), appended));
+    EXPECT_EQ(appended, 2u);
+    ASSERT_TRUE(bulk->append_records(records.substr(36), appended));
+    EXPECT_EQ(bulk->recno(), 3u);
+    EXPECT_EQ(bulk->get(1).text(), "C3      ");  // the last one is current
+    ASSERT_TRUE(bulk->go_to(2));
+    EXPECT_TRUE(bulk->deleted());
+    ASSERT_TRUE(bulk->commit());
+    auto single = open(single_name, shared);
+    for (std::size_t at = 0; at < records.size(); at += 18) {
+      ASSERT_TRUE(single->append());
+      ASSERT_TRUE(single->put_record(records.substr(at, 18)));
+    }
+    ASSERT_TRUE(single->commit());
+    bulk.reset();
+    single.reset();
+    EXPECT_EQ(bytes(bulk_name + ".dbf"), bytes(single_name + ".dbf"));
+  }
+  // A length that is not whole records is refused, nothing appended.
+  auto t = open("bulk0", false);
+  EXPECT_FALSE(t->append_records(records.substr(0, 20), appended));
+  EXPECT_EQ(appended, 0u);
+  EXPECT_EQ(t->record_count(), 3u);
+  // Watched records are told one by one, as single appends tell them.
+  RecordingObserver seen;
+  t->set_observer(&seen);
+  ASSERT_TRUE(t->append_records(records.substr(0, 36), appended));
+  ASSERT_TRUE(t->commit());
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"written 4 new", "written 5 new"}));
+}
+
 TEST_F(TableTest, ObserverHearsFirstChangesWritesAndRewrites) {
   ASSERT_TRUE(create("t", kStock));
   auto t = open("t");

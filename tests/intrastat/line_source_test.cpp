@@ -1,0 +1,71 @@
+// The walk of the document lines hands the wanted lines to a second
+// thread: they reach the sink completed and in the table's order, and a
+// sink that fails ends the walk with its failure, in the caller's thread.
+#include "intrastat/line_source.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "collection_fixture.h"
+#include "intrastat/declaration_publics.h"
+
+namespace intra {
+namespace {
+
+using testing::Line;
+
+struct LineSourceTest : ::testing::Test, testing::CollectionFixture {
+  // Enough lines for many batches: sales (every third a purchase, not
+  // wanted), product A<n mod 7>, document n / 3.
+  void SetUp() override {
+    stock({{"1", "A0      ", "09011100", "", 0, 0}, {"1", "A1      ", "09011200", "", 0, 0}});
+    contractors("zo", 3, {{"K_DE    ", "DE", "UE "}});
+    std::vector<Line> lines;
+    std::vector<testing::Header> headers;
+    for (int n = 0; n < kLines; ++n) {
+      const std::string nrd = std::to_string(n / 3);
+      lines.push_back({n % 3 == 2 ? "Z" : "S", "FV ", nrd, "O", "K_DE    ", "1", "A" + std::to_string(n % 7), 1,
+                       static_cast<double>(n + 1)});
+      if (n % 3 == 0) headers.push_back({"FV ", nrd, "S", "EUR", 4});
+    }
+    documents(lines, headers);
+  }
+  static constexpr int kLines = 5000;
+};
+
+TEST_F(LineSourceTest, WantedLinesArriveCompletedInTheTablesOrder) {
+  std::vector<std::int64_t> records, values;
+  int known = 0;
+  read_document_lines(area(5), area(6), header_from_publics(), [&](const DocumentLine& line) {
+    records.push_back(line.record);
+    values.push_back(line.value_hundredths * line.rate_millionths / 100'000'000);
+    known += line.product.found && line.header_found && line.contractor_found ? 1 : 0;
+  });
+  ASSERT_EQ(records.size(), 3334u);  // the sales
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::int64_t n = static_cast<std::int64_t>(i / 2 * 3 + i % 2);  // 0, 1, 3, 4, 6, ...
+    ASSERT_EQ(records[i], n + 1);
+    ASSERT_EQ(values[i], 4 * (n + 1));  // converted at the document's rate
+  }
+  EXPECT_EQ(known, 954);  // the lines of A0 and A1 (n mod 7 = 0 or 1), the others unknown products
+}
+
+TEST_F(LineSourceTest, ASinkThatFailsEndsTheWalkWithItsFailure) {
+  int seen = 0;
+  EXPECT_THROW(read_document_lines(area(5), area(6), header_from_publics(),
+                                   [&](const DocumentLine&) {
+                                     if (++seen == 2500) throw std::runtime_error("sink failed");
+                                   }),
+               std::runtime_error);
+  EXPECT_EQ(seen, 2500);
+  // The tables are usable afterwards: the next walk runs to its end.
+  int again = 0;
+  read_document_lines(area(5), area(6), header_from_publics(), [&](const DocumentLine&) { ++again; });
+  EXPECT_EQ(again, 3334);
+}
+
+}  // namespace
+}  // namespace intra
