@@ -1,7 +1,6 @@
 #include "intrastat/declaration_tables.h"
 
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -99,16 +98,22 @@ bool write_items(WorkArea& table, const std::vector<Item>& items) {
 
 void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches) {
   if (items.empty() || !memory.used()) return;
-  std::vector<std::string> keys;
-  keys.reserve(items.size());
-  for (const Item& item : items) keys.push_back(item.key(dispatches));
-  std::vector<std::size_t> order(items.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  // Copied one after another in key order, the items of a product leave
-  // the last one's data: only that one is written.
+  // Copied one after another in key order, the items of a product would
+  // leave the last one's data: of each product only the item of the
+  // greatest key (of equal keys the later one) is written, the products in
+  // key order.
   std::unordered_map<std::string, std::size_t> last;
-  for (const std::size_t i : order) last[items[i].mag + items[i].indeks] = i;
+  last.reserve(items.size());
+  std::vector<std::string> keys(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    keys[i] = items[i].key(dispatches);
+    auto [at, added] = last.try_emplace(items[i].mag + items[i].indeks, i);
+    if (!added && keys[i] >= keys[at->second]) at->second = i;
+  }
+  std::vector<std::size_t> order;
+  order.reserve(last.size());
+  for (const auto& [product, i] : last) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
   // The memory's records by MAG + INDEKS: a search on its index finds the
   // first of equal keys, the one of the lowest record number.
@@ -121,9 +126,7 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
   const std::vector<int> at = positions_in(memory, items.front());
   for (const std::size_t i : order) {
     const Item& item = items[i];
-    const std::string product = item.mag + item.indeks;
-    if (last[product] != i) continue;
-    const auto found = records.find(product);
+    const auto found = records.find(item.mag + item.indeks);
     const bool there = found != records.end() ? memory.go_to(found->second) : memory.append();
     if (!there) return;  // the engine has reported it
     put_fields(memory, at, item);
