@@ -79,18 +79,30 @@ std::string item_key(const DocumentLine& line, bool dispatches, DeclarationRules
   return key;
 }
 
-void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
+DeclaredPartner declared_partner(const DocumentLine& line, const DeclarationHeader& header) {
+  const std::string& prefix = line.partner_country;  // NIP_KRAJ as the register holds it
+  return {fit(rules::partner_country(prefix), 2),
+          fit(header.dispatches() ? rules::partner_vat_id(line.contractor_found, line.contractor_tax_number, prefix)
+                                  : std::string(),
+              rules::kPartnerIdWidth)};
+}
+
+void declare_countries(DocumentLine& line, const DeclarationHeader& header, const DeclaredPartner& partner) {
   if (header.rules != DeclarationRules::From2022) {
     line.origin = declared_origin(line, header.dispatches());
     return;
   }
-  const std::string prefix = line.partner_country;  // NIP_KRAJ as the register holds it
-  line.partner_country = fit(rules::partner_country(prefix), 2);
+  line.partner_country = partner.country;
   line.origin = fit(rules::origin_country(line.product.producer, line.partner_country, header.dispatches()), 2);
-  line.partner_id = fit(header.dispatches()
-                            ? rules::partner_vat_id(line.contractor_found, line.contractor_tax_number, prefix)
-                            : std::string(),
-                        rules::kPartnerIdWidth);
+  line.partner_id = partner.id;
+}
+
+void declare_countries(DocumentLine& line, const DeclarationHeader& header) {
+  if (header.rules != DeclarationRules::From2022) {
+    declare_countries(line, header, DeclaredPartner{});
+    return;
+  }
+  declare_countries(line, header, declared_partner(line, header));
 }
 
 ItemCollector::ItemCollector(bool dispatches, RememberedCode remembered, DeclarationRules rules)

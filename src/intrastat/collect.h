@@ -44,6 +44,18 @@ std::string declared_origin(const DocumentLine& line, bool dispatches);
 // partner's VAT id from the contractor's REGON and NIP_KRAJ.
 void declare_countries(DocumentLine& line, const DeclarationHeader& header);
 
+// What declare_countries makes of the contractor alone (since 2022): the
+// partner country and the partner VAT id, the same for every line of one
+// contractor, so a run may make them once per contractor.
+struct DeclaredPartner {
+  std::string country;  // 2 characters
+  std::string id;       // kPartnerIdWidth characters
+};
+DeclaredPartner declared_partner(const DocumentLine& line, const DeclarationHeader& header);
+// declare_countries with the contractor's part already made (since 2022;
+// under the classic rules `partner` is not used).
+void declare_countries(DocumentLine& line, const DeclarationHeader& header, const DeclaredPartner& partner);
+
 // The key of the item a line adds to (Item::key() of that item, each part
 // at its field's width), for a line whose countries are declared. A
 // drill-down finds a position's lines by it.

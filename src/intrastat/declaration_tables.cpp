@@ -55,35 +55,60 @@ bool put_fields(WorkArea& table, const std::vector<int>& at, const Item& item) {
 
 }  // namespace
 
+namespace {
+
+// Items as whole records of one table: each field of the item structure
+// the table has, encoded as an assignment would store it.
+class ItemRecords {
+ public:
+  explicit ItemRecords(WorkArea& table)
+      : fields_(table.table().fields()), at_(positions_in(table, Item{})),
+        blank_(static_cast<std::size_t>(table.table().record_length()), ' ') {
+    for (const FieldDescriptor& f : fields_) blank_field(f, blank_.data() + f.offset);
+  }
+
+  const std::vector<int>& positions() const { return at_; }
+  const std::string& blank() const { return blank_; }
+
+  // The item's fields into `record` (a record of the table); false when a
+  // field does not take its value as it is. The caller then assigns the
+  // fields one by one, so that the engine reports what does not fit.
+  bool fill(const Item& item, char* record) const {
+    const auto values = fields_of(item);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (at_[i] <= 0) continue;
+      const FieldDescriptor& f = fields_[static_cast<std::size_t>(at_[i] - 1)];
+      if (f.type == 'M' || encode_field(f, values[i].second, record + f.offset) != EncodeResult::Ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  const std::vector<FieldDescriptor>& fields_;
+  std::vector<int> at_;
+  std::string blank_;
+};
+
+}  // namespace
+
 bool write_items(WorkArea& table, const std::vector<Item>& items) {
   if (items.empty()) return true;
-  const std::vector<int> at = positions_in(table, items.front());
   // The records are made whole here and go in in batches: a table used
   // alone and without indexes then takes each batch in one write.
-  const std::vector<FieldDescriptor>& fields = table.table().fields();
-  const auto length = static_cast<std::size_t>(table.table().record_length());
-  std::string blank(length, ' ');
-  for (const FieldDescriptor& f : fields) blank_field(f, blank.data() + f.offset);
+  const ItemRecords records(table);
+  const std::size_t length = records.blank().size();
   constexpr std::size_t kBatchRecords = 512;
   std::string batch;
   batch.reserve(kBatchRecords * length);
   for (const Item& item : items) {
     const std::size_t start = batch.size();
-    batch += blank;
-    const auto values = fields_of(item);
-    bool whole = true;
-    for (std::size_t i = 0; i < values.size() && whole; ++i) {
-      if (at[i] <= 0) continue;
-      const FieldDescriptor& f = fields[static_cast<std::size_t>(at[i] - 1)];
-      whole = f.type != 'M' && encode_field(f, values[i].second, batch.data() + start + f.offset) == EncodeResult::Ok;
-    }
-    if (!whole) {
-      // What does not fit is reported by the engine, as a field assignment
-      // reports it; the table is then short.
+    batch += records.blank();
+    if (!records.fill(item, batch.data() + start)) {
       batch.resize(start);
       if (!table.append_records(batch)) return false;
       batch.clear();
-      if (!table.append() || !put_fields(table, at, item)) return false;
+      // The table is short when this fails.
+      if (!table.append() || !put_fields(table, records.positions(), item)) return false;
       continue;
     }
     if (batch.size() >= kBatchRecords * length) {
@@ -123,14 +148,35 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
   for (memory.go_top(); !memory.eof(); memory.skip())
     records.try_emplace(memory.get(mag).text() + memory.get(indeks).text(), memory.recno());
 
-  const std::vector<int> at = positions_in(memory, items.front());
+  // Known products are rewritten in place, whole records at a time; new
+  // ones are appended together at the end, in the same order.
+  const ItemRecords made(memory);
+  std::string record, appended;
   for (const std::size_t i : order) {
     const Item& item = items[i];
     const auto found = records.find(item.mag + item.indeks);
-    const bool there = found != records.end() ? memory.go_to(found->second) : memory.append();
-    if (!there) return;  // the engine has reported it
-    put_fields(memory, at, item);
+    if (found == records.end()) {
+      const std::size_t start = appended.size();
+      appended += made.blank();
+      if (made.fill(item, appended.data() + start)) continue;
+      appended.resize(start);
+      if (!memory.append_records(appended) || !memory.append()) return;  // the engine has reported it
+      appended.clear();
+      put_fields(memory, made.positions(), item);
+      continue;
+    }
+    if (!memory.go_to(found->second)) return;  // the engine has reported it
+    std::string_view current;
+    if (memory.table().record_bytes(current) && current.size() == made.blank().size()) {
+      record.assign(current);
+      if (made.fill(item, record.data())) {
+        memory.put_record(record);  // a failure has been reported by the engine
+        continue;
+      }
+    }
+    put_fields(memory, made.positions(), item);
   }
+  if (!appended.empty() && !memory.append_records(appended)) return;
   // Its index follows the records again.
   memory.create_index(kItemMemory, kItemMemoryKey);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 
 #include "intrastat/rules_2022.h"
 #include "intrastat/whole_units.h"
@@ -69,28 +71,34 @@ bool count_position(Position& position) {
 
 std::vector<Position> group_positions(const std::vector<Item>& items, bool dispatches, Totals& totals,
                                       DeclarationRules rules) {
-  std::vector<std::size_t> order(items.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
+  // One position per key, made by the key's first item, the items of a key
+  // added in their order; the positions then in key order. (What a stable
+  // sort of the items by key and a walk of the runs of equal keys gives,
+  // with one search per item among the few positions instead.)
+  std::vector<Position> made;
   std::vector<std::string> keys;
-  keys.reserve(items.size());
-  for (const Item& item : items) keys.push_back(position_key(item, dispatches, rules));
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-
-  std::vector<Position> positions;
-  for (std::size_t at = 0; at < order.size();) {
-    const Item& first = items[order[at]];
-    Position position = position_texts_of(first);
-    position.partner_id_missing = rules::partner_id_missing(rules, dispatches, first.partner_id);
-    const std::string& key = keys[order[at]];
-    for (; at < order.size() && keys[order[at]] == key; ++at) {
-      const Item& item = items[order[at]];
-      position.mass += item.mass;
-      position.quantity += item.quantity;
-      position.value += item.value;
-      position.items.push_back(item.key(dispatches, rules));
+  std::unordered_map<std::string, std::size_t> by_key;
+  for (const Item& item : items) {
+    std::string key = position_key(item, dispatches, rules);
+    auto [at, added] = by_key.try_emplace(std::move(key), made.size());
+    if (added) {
+      Position position = position_texts_of(item);
+      position.partner_id_missing = rules::partner_id_missing(rules, dispatches, item.partner_id);
+      made.push_back(std::move(position));
+      keys.push_back(at->first);
     }
-    positions.push_back(std::move(position));
+    Position& position = made[at->second];
+    position.mass += item.mass;
+    position.quantity += item.quantity;
+    position.value += item.value;
+    position.items.push_back(item.key(dispatches, rules));
   }
+  std::vector<std::size_t> order(made.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<Position> positions;
+  positions.reserve(made.size());
+  for (const std::size_t i : order) positions.push_back(std::move(made[i]));
 
   totals = Totals{};
   for (Position& position : positions) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,6 +70,8 @@ struct Partner {
   std::string country = "  ";
   std::string direction = "   ";
   std::string tax_number;  // REGON
+  // What the lines of this contractor declare of it, made by its first line.
+  mutable std::optional<DeclaredPartner> declared;
 };
 
 // A key of the fields at `positions` of the current record, into `out`.
@@ -406,7 +409,12 @@ class Reader {
     line.rate_millionths = document.rate_millionths;
 
     line.product = stock_.find(line.mag + line.indeks);
-    declare_countries(line, header_);
+    if (header_.rules == DeclarationRules::From2022) {
+      if (!partner.declared) partner.declared = declared_partner(line, header_);
+      declare_countries(line, header_, *partner.declared);
+    } else {
+      declare_countries(line, header_);
+    }
     return true;
   }
 

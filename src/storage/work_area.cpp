@@ -125,6 +125,11 @@ bool WorkArea::put(int pos, const Value& value) {
   return engine([&] { return table_->put(pos - 1, value) ? TableError() : table_->error(); });
 }
 
+bool WorkArea::put_record(std::string_view bytes) {
+  if (!in_use()) return false;
+  return engine([&] { return table_->put_record(bytes) ? TableError() : table_->error(); });
+}
+
 std::unique_ptr<KeyExpression> WorkArea::compile(std::string_view text) {
   if (!in_use()) return nullptr;
   for (;;) {

@@ -67,6 +67,8 @@ class WorkArea {
   // alias->field := value. The record must be locked in shared use.
   bool put(std::string_view name, const Value& value);
   bool put(int pos, const Value& value);
+  // Table::put_record on the current record, with the engine's error handling.
+  bool put_record(std::string_view bytes);
 
   // alias->(expression): runs `expression` with this area selected and
   // gives its result; the area selected before is selected again.

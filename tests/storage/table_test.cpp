@@ -531,6 +531,7 @@ TEST_F(TableTest, BulkAppendsLeaveTheFileOfSingleAppends) {
   ASSERT_TRUE(t->append_records(records.substr(0, 36), appended));
   ASSERT_TRUE(t->commit());
   EXPECT_EQ(seen.events, (std::vector<std::string>{"written 4 new", "written 5 new"}));
+  t->set_observer(nullptr);  // the observer goes before the table closes
 }
 
 TEST_F(TableTest, ObserverHearsFirstChangesWritesAndRewrites) {
