@@ -141,17 +141,33 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
   // The memory's records by MAG + INDEKS: a search on its index finds the
-  // first of equal keys, the one of the lowest record number.
+  // first of equal keys, the one of the lowest record number. Their bytes
+  // are kept for the rewrite.
   const int mag = memory.field_pos("MAG"), indeks = memory.field_pos("INDEKS");
-  std::unordered_map<std::string, std::uint32_t> records;
-  memory.clear_indexes();
-  for (memory.go_top(); !memory.eof(); memory.skip())
-    records.try_emplace(memory.get(mag).text() + memory.get(indeks).text(), memory.recno());
-
-  // Known products are rewritten in place, whole records at a time; new
-  // ones are appended together at the end, in the same order.
+  struct Known {
+    std::uint32_t recno;
+    std::string bytes;  // empty when the record could not be read whole
+  };
+  std::unordered_map<std::string, Known> records;
   const ItemRecords made(memory);
-  std::string record, appended;
+  memory.clear_indexes();
+  for (memory.go_top(); !memory.eof(); memory.skip()) {
+    auto [at, added] = records.try_emplace(memory.get(mag).text() + memory.get(indeks).text());
+    if (!added) continue;
+    at->second.recno = memory.recno();
+    std::string_view bytes;
+    if (memory.table().record_bytes(bytes) && bytes.size() == made.blank().size()) at->second.bytes = bytes;
+  }
+
+  // Known products are rewritten in place, runs of neighbouring records in
+  // one go; new ones are appended together at the end, in the same order.
+  std::string run, appended;
+  std::uint32_t run_first = 0;
+  auto write_run = [&] {
+    const bool ok = run.empty() || memory.put_records(run_first, run);  // a failure has been reported
+    run.clear();
+    return ok;
+  };
   for (const std::size_t i : order) {
     const Item& item = items[i];
     const auto found = records.find(item.mag + item.indeks);
@@ -160,22 +176,22 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
       appended += made.blank();
       if (made.fill(item, appended.data() + start)) continue;
       appended.resize(start);
-      if (!memory.append_records(appended) || !memory.append()) return;  // the engine has reported it
+      if (!write_run() || !memory.append_records(appended) || !memory.append()) return;
       appended.clear();
       put_fields(memory, made.positions(), item);
       continue;
     }
-    if (!memory.go_to(found->second)) return;  // the engine has reported it
-    std::string_view current;
-    if (memory.table().record_bytes(current) && current.size() == made.blank().size()) {
-      record.assign(current);
-      if (made.fill(item, record.data())) {
-        memory.put_record(record);  // a failure has been reported by the engine
-        continue;
-      }
+    Known& known = found->second;
+    if (!known.bytes.empty() && made.fill(item, known.bytes.data())) {
+      if (!run.empty() && run_first + run.size() / known.bytes.size() != known.recno && !write_run()) return;
+      if (run.empty()) run_first = known.recno;
+      run += known.bytes;
+      continue;
     }
+    if (!write_run() || !memory.go_to(known.recno)) return;  // the engine has reported it
     put_fields(memory, made.positions(), item);
   }
+  if (!write_run()) return;
   if (!appended.empty() && !memory.append_records(appended)) return;
   // Its index follows the records again.
   memory.create_index(kItemMemory, kItemMemoryKey);

@@ -716,6 +716,42 @@ bool Table::append_records(std::string_view records, std::size_t& appended) {
   return true;
 }
 
+bool Table::put_records(std::uint32_t first, std::string_view records) {
+  error_ = TableError();
+  const auto length = static_cast<std::size_t>(record_length_);
+  if (records.size() % length != 0)
+    return fail(TableErrorKind::DataWidth, "records of " + std::to_string(records.size()) + " bytes");
+  if (records.empty()) return true;
+  const auto count = static_cast<std::uint32_t>(records.size() / length);
+  if (first < 1 || first > count_ || count > count_ - first + 1)
+    return fail(TableErrorKind::DataType, "records " + std::to_string(first) + " to " +
+                                              std::to_string(first + count - 1) + " of " + std::to_string(count_));
+  if (shared_ || memo_ != nullptr || (observer_ != nullptr && observer_->follows_records())) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!go_to(first + i) || !put_record(records.substr(i * length, length))) return false;
+    }
+    return true;
+  }
+  if (!open_) return fail(TableErrorKind::WriteError, "table is closed");
+  if (read_only_) return fail(TableErrorKind::WriteNotAllowed);
+  if (!flush_record()) return false;
+  forget_read_ahead();
+  std::string bytes(records);
+  for (std::size_t at = 0; at < bytes.size(); at += length) bytes[at] = is_deleted_flag(bytes[at]) ? '*' : ' ';
+  if (file_->write_at(record_offset(first), bytes.data(), bytes.size()) != static_cast<long long>(bytes.size()))
+    return io_fail(TableErrorKind::WriteError,
+                   "records " + std::to_string(first) + " to " + std::to_string(first + count - 1));
+  recno_ = first + count - 1;
+  phantom_ = false;
+  buffer_.assign(bytes, bytes.size() - length, length);
+  flag_read_ = buffer_[0];
+  buffer_valid_ = true;
+  buffer_changed_ = false;
+  appended_ = false;
+  table_written_ = true;
+  return true;
+}
+
 bool Table::record_locked(std::uint32_t n) const {
   return file_locked_ || std::find(locked_.begin(), locked_.end(), n) != locked_.end();
 }

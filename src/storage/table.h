@@ -171,6 +171,11 @@ class Table {
   // otherwise each is appended and put as by append and put_record.
   // `appended` counts the records that went in (all, or those before a failure).
   bool append_records(std::string_view records, std::size_t& appended);
+  // Overwrites records `first`, `first` + 1, ... (all existing) with whole
+  // records as append_records takes them; the last becomes current. Alone,
+  // without a memo file and with nothing following the records: one write;
+  // otherwise each is gone to and put as by go_to and put_record.
+  bool put_records(std::uint32_t first, std::string_view records);
   bool pack(const std::function<void(std::uint32_t done)>& progress = {}, std::uint32_t every = 0);
   bool zap();
   // Writes the changed record and a pending header, forces the files to disk.

@@ -236,6 +236,14 @@ bool WorkArea::append_records(std::string_view records) {
   return ok;
 }
 
+bool WorkArea::put_records(std::uint32_t first, std::string_view records) {
+  if (!in_use()) return false;
+  const bool ok = engine([&] { return table_->put_records(first, records) ? TableError() : table_->error(); });
+  cursor_->arrived_elsewhere();
+  follow_relations();
+  return ok;
+}
+
 bool WorkArea::delete_record() {
   return in_use() && engine([&] { return table_->delete_record() ? TableError() : table_->error(); });
 }

@@ -103,6 +103,8 @@ class WorkArea {
   // Table::append_records, with the engine's error handling; the last
   // record becomes current.
   bool append_records(std::string_view records);
+  // Table::put_records, with the engine's error handling.
+  bool put_records(std::uint32_t first, std::string_view records);
   bool delete_record();
   bool recall();
   bool pack();  // exclusive use only

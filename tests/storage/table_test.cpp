@@ -534,6 +534,41 @@ TEST_F(TableTest, BulkAppendsLeaveTheFileOfSingleAppends) {
   t->set_observer(nullptr);  // the observer goes before the table closes
 }
 
+// Whole records rewritten in place leave what single rewrites leave; only
+// records that exist are taken.
+TEST_F(TableTest, BulkRewritesLeaveTheFileOfSingleRewrites) {
+  const std::string records = std::string(" 1A1      20261213") + " 2B2      20261212" + " 3C3      20261201";
+  const std::string changed = std::string("*9B9      20270101") + " 8C8              ";
+  std::size_t appended = 0;
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    const std::string bulk_name = shared ? "bulk1" : "bulk0", single_name = shared ? "single1" : "single0";
+    for (const std::string& name : {bulk_name, single_name}) {
+      ASSERT_TRUE(create(name, kStock));
+      auto t = open(name, false);
+      ASSERT_TRUE(t->append_records(records, appended));
+    }
+    auto bulk = open(bulk_name, shared);
+    if (shared) ASSERT_TRUE(bulk->lock_file());
+    EXPECT_FALSE(bulk->put_records(3, changed));  // record 4 does not exist
+    EXPECT_FALSE(bulk->put_records(0, changed.substr(0, 18)));
+    ASSERT_TRUE(bulk->put_records(2, changed));
+    EXPECT_EQ(bulk->recno(), 3u);
+    EXPECT_EQ(bulk->get(1).text(), "C8      ");
+    ASSERT_TRUE(bulk->go_to(2));
+    EXPECT_TRUE(bulk->deleted());
+    auto single = open(single_name, shared);
+    if (shared) ASSERT_TRUE(single->lock_file());
+    for (std::uint32_t n = 2; n <= 3; ++n) {
+      ASSERT_TRUE(single->go_to(n));
+      ASSERT_TRUE(single->put_record(changed.substr((n - 2) * 18, 18)));
+    }
+    bulk.reset();
+    single.reset();
+    EXPECT_EQ(bytes(bulk_name + ".dbf"), bytes(single_name + ".dbf"));
+  }
+}
+
 TEST_F(TableTest, ObserverHearsFirstChangesWritesAndRewrites) {
   ASSERT_TRUE(create("t", kStock));
   auto t = open("t");
