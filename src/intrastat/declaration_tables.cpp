@@ -19,36 +19,48 @@ constexpr int kOpenTries = 5;
 
 double as_number(std::int64_t value) { return static_cast<double>(value); }
 
-// One item's fields by name, as the item structure has them.
-std::vector<std::pair<std::string, Value>> fields_of(const Item& item) {
-  return {{"MAG", Value(item.mag)},
-          {"INDEKS", Value(item.indeks)},
-          {"NAZWA", Value(item.name)},
-          {"KODTOWARU", Value(item.commodity_code)},
-          {"MASA", Value(as_number(item.mass))},
-          {"ILOSC", Value(as_number(item.quantity))},
-          {"WARTOSC", Value(as_number(item.value))},
-          {"KODKRAJU_W", Value(item.partner_country)},
-          {"KODKRAJU_P", Value(item.origin_country)},
-          {"KODRODZ_TR", Value(item.transaction_nature)},
-          {"OP", Value(item.package_size)},
-          {"WAGA", Value(item.weight)},
-          {"WAGA_OPA", Value(item.weight_flag)},
-          {"ID_KONTR", Value(item.partner_id)}};
+// The item's fields by name, as the item structure has them: each a text,
+// a whole number or a number of the Item.
+struct ItemField {
+  const char* name;
+  std::string Item::*text = nullptr;
+  std::int64_t Item::*whole = nullptr;
+  double Item::*number = nullptr;
+};
+const ItemField kItemFields[] = {
+    {"MAG", &Item::mag},
+    {"INDEKS", &Item::indeks},
+    {"NAZWA", &Item::name},
+    {"KODTOWARU", &Item::commodity_code},
+    {"MASA", nullptr, &Item::mass},
+    {"ILOSC", nullptr, &Item::quantity},
+    {"WARTOSC", nullptr, &Item::value},
+    {"KODKRAJU_W", &Item::partner_country},
+    {"KODKRAJU_P", &Item::origin_country},
+    {"KODRODZ_TR", &Item::transaction_nature},
+    {"OP", nullptr, nullptr, &Item::package_size},
+    {"WAGA", nullptr, nullptr, &Item::weight},
+    {"WAGA_OPA", &Item::weight_flag},
+    {"ID_KONTR", &Item::partner_id},
+};
+
+Value value_of(const Item& item, const ItemField& field) {
+  if (field.text != nullptr) return Value(item.*field.text);
+  if (field.whole != nullptr) return Value(as_number(item.*field.whole));
+  return Value(item.*field.number);
 }
 
 // Positions of the item fields in one table (0 where it lacks one).
-std::vector<int> positions_in(WorkArea& table, const Item& sample) {
+std::vector<int> positions_in(WorkArea& table) {
   std::vector<int> out;
-  for (const auto& [name, value] : fields_of(sample)) out.push_back(table.field_pos(name));
+  for (const ItemField& field : kItemFields) out.push_back(table.field_pos(field.name));
   return out;
 }
 
 // False when a field could not be stored (the engine has reported it).
 bool put_fields(WorkArea& table, const std::vector<int>& at, const Item& item) {
-  const auto fields = fields_of(item);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (at[i] > 0 && !table.put(at[i], fields[i].second)) return false;
+  for (std::size_t i = 0; i < std::size(kItemFields); ++i) {
+    if (at[i] > 0 && !table.put(at[i], value_of(item, kItemFields[i]))) return false;
   }
   return true;
 }
@@ -62,7 +74,7 @@ namespace {
 class ItemRecords {
  public:
   explicit ItemRecords(WorkArea& table)
-      : fields_(table.table().fields()), at_(positions_in(table, Item{})),
+      : fields_(table.table().fields()), at_(positions_in(table)),
         blank_(static_cast<std::size_t>(table.table().record_length()), ' ') {
     for (const FieldDescriptor& f : fields_) blank_field(f, blank_.data() + f.offset);
   }
@@ -74,11 +86,16 @@ class ItemRecords {
   // field does not take its value as it is. The caller then assigns the
   // fields one by one, so that the engine reports what does not fit.
   bool fill(const Item& item, char* record) const {
-    const auto values = fields_of(item);
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(kItemFields); ++i) {
       if (at_[i] <= 0) continue;
+      const ItemField& field = kItemFields[i];
       const FieldDescriptor& f = fields_[static_cast<std::size_t>(at_[i] - 1)];
-      if (f.type == 'M' || encode_field(f, values[i].second, record + f.offset) != EncodeResult::Ok) return false;
+      char* out = record + f.offset;
+      const EncodeResult result =
+          field.text != nullptr    ? encode_text(f, item.*field.text, out)
+          : field.whole != nullptr ? encode_number(f, as_number(item.*field.whole), out)
+                                   : encode_number(f, item.*field.number, out);
+      if (result != EncodeResult::Ok) return false;
     }
     return true;
   }

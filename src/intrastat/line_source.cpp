@@ -45,6 +45,8 @@ struct Fields {
     return out;
   }
   std::string text(int position) const { return std::string(bytes(position)); }
+  // Every record of the table, deleted ones included (0 without a table).
+  std::size_t records() const { return area != nullptr ? area->lastrec() : 0; }
   double number(int position) const { return position > 0 ? area->get(position).number() : 0.0; }
   WorkArea* area;
 };
@@ -93,7 +95,7 @@ std::size_t key_width(const Fields& fields, std::initializer_list<int> positions
 struct Contractors : Fields {
   explicit Contractors(int number)
       : Fields(&intra::area(number)), odb(pos("ODB")), nip_kraj(pos("NIP_KRAJ")), regon(pos("REGON")),
-        kier(pos("KIER")), codes(area != nullptr ? key_width(*this, {odb}) : 0) {}
+        kier(pos("KIER")), codes(area != nullptr ? key_width(*this, {odb}) : 0, records()) {}
 
   // The register is searched by code on its index: the first record of a
   // code is the one found.
@@ -136,7 +138,7 @@ struct Contractors : Fields {
 struct Stock : Fields {
   Stock()
       : Fields(&intra::area(kStockArea)), mag(pos("MAG")), indeks(pos("INDEKS")), atest(pos("ATEST")),
-        producent(pos("PRODUCENT")), products(area != nullptr ? key_width(*this, {mag, indeks}) : 0) {
+        producent(pos("PRODUCENT")), products(area != nullptr ? key_width(*this, {mag, indeks}) : 0, records()) {
     const int op = pos("OP"), waga = pos("WAGA"), flag = pos("WAGA_OPA");
     if (op > 0 && waga > 0 && flag > 0) weights = {op, waga, flag};
   }
@@ -230,7 +232,8 @@ std::int64_t power_of_ten(int digits) {
 struct Headers : Fields {
   explicit Headers(WorkArea& table)
       : Fields(&table), rd(pos("RD")), nrd(pos("NRD")), s_z(pos("S_Z")), waluta(pos("WALUTA")), kurs(pos("KURS")),
-        kurs_decimals(decimals_of(*this, kurs, 6)), documents(area != nullptr ? key_width(*this, {rd, nrd}) : 0) {}
+        kurs_decimals(decimals_of(*this, kurs, 6)),
+        documents(area != nullptr ? key_width(*this, {rd, nrd}) : 0, records()) {}
 
   // A sale in a foreign currency is converted at the header's rate;
   // purchases, the national currency and a missing header or rate are not.
@@ -240,7 +243,7 @@ struct Headers : Fields {
     if (scanned) return;
     scanned = true;
     std::string key;
-    if (area != nullptr) remembered.reserve(area->lastrec());
+    remembered.reserve(records());
     scan(*this, [&] {
       key_of(*this, {rd, nrd}, key);
       bool added = false;

@@ -334,23 +334,32 @@ Value decode_field(const FieldDescriptor& field, std::string_view bytes) {
   }
 }
 
+EncodeResult encode_text(const FieldDescriptor& field, std::string_view text, char* out) {
+  if (field.type != 'C') return EncodeResult::DataType;
+  const auto width = static_cast<std::size_t>(field.width > 0 ? field.width : 0);
+  const std::size_t copied = text.size() < width ? text.size() : width;
+  std::memcpy(out, text.data(), copied);
+  std::memset(out + copied, ' ', width - copied);
+  return EncodeResult::Ok;
+}
+
+EncodeResult encode_number(const FieldDescriptor& field, double number, char* out) {
+  if (field.type != 'N' && field.type != 'F') return EncodeResult::DataType;
+  if (format_number_into(number, field.width, field.decimals, out)) return EncodeResult::Ok;
+  std::memset(out, '*', static_cast<std::size_t>(field.width > 0 ? field.width : 0));
+  return EncodeResult::DataWidth;
+}
+
 EncodeResult encode_field(const FieldDescriptor& field, const Value& value, char* out) {
   const auto width = static_cast<std::size_t>(field.width > 0 ? field.width : 0);
   switch (field.type) {
-    case 'C': {
+    case 'C':
       if (!value.is_text()) return EncodeResult::DataType;
-      const std::string& text = value.text();
-      const std::size_t copied = text.size() < width ? text.size() : width;
-      std::memcpy(out, text.data(), copied);
-      std::memset(out + copied, ' ', width - copied);
-      return EncodeResult::Ok;
-    }
+      return encode_text(field, value.text(), out);
     case 'N':
     case 'F':
       if (!value.is_number()) return EncodeResult::DataType;
-      if (format_number_into(value.number(), field.width, field.decimals, out)) return EncodeResult::Ok;
-      std::memset(out, '*', width);
-      return EncodeResult::DataWidth;
+      return encode_number(field, value.number(), out);
     case 'D':
       if (!value.is_date()) return EncodeResult::DataType;
       return encode_date(field, value.date(), out);

@@ -36,6 +36,10 @@ Value decode_field(const FieldDescriptor& field, std::string_view bytes);
 //    forms, which have no such marker, are left untouched.
 // A memo field takes its block number as a number (0 = no memo).
 EncodeResult encode_field(const FieldDescriptor& field, const Value& value, char* out);
+// encode_field of a text into a C field, and of a number into an N or F
+// field, without a Value in between (DataType for a field of another type).
+EncodeResult encode_text(const FieldDescriptor& field, std::string_view text, char* out);
+EncodeResult encode_number(const FieldDescriptor& field, double number, char* out);
 
 // The bytes of a field in a newly appended or phantom record: spaces for the
 // text forms, zero bytes for the binary ones.
