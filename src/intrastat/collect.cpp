@@ -134,14 +134,14 @@ bool blank_chars(const char (&chars)[N]) {
 
 }  // namespace
 
-std::size_t ItemCollector::item_of_key(const DocumentLine& line) {
+std::size_t ItemCollector::item_of_key(std::string_view key, std::uint32_t hash, const DocumentLine& line) {
   bool added = false;
-  const std::size_t number = keys_.insert(key_, added);
+  const std::size_t number = keys_.insert(key, hash, added);
   if (!added) return number;
   // A new item, made by its first line.
   Item item;
-  item.mag = key_.substr(0, 1);
-  item.indeks = key_.substr(1, 8);
+  item.mag = key.substr(0, 1);
+  item.indeks = key.substr(1, 8);
   item.name = fit(line.name, 30);
   item.package_size = line.product.package_size;
   item.weight = line.product.weight;
@@ -157,26 +157,50 @@ std::size_t ItemCollector::item_of_key(const DocumentLine& line) {
 }
 
 void ItemCollector::add(const DocumentLine& line) {
-  build_item_key(key_, line, dispatches_, rules_);
-  const std::size_t number = item_of_key(line);
-  Running& item = running_[number];
-  // The product's code when it has one, else the item keeps what it has.
-  if (!blank(line.product.commodity_code)) set_chars(item.commodity_code, line.product.commodity_code);
-  item.mass = add_rounded(item.mass, line.quantity_thousandths, 1000);
-  item.quantity = add_rounded(item.quantity, line.quantity_thousandths, 1000);
-  item.value = add_rounded(item.value, static_cast<WideUnits>(line.value_hundredths) * line.rate_millionths, 100'000'000);
-  // The last line decides the countries.
-  if (!same_chars(item.partner_country, line.partner_country)) set_chars(item.partner_country, line.partner_country);
-  if (!same_chars(item.origin, line.origin)) set_chars(item.origin, line.origin);
-  // Without a code of its own the item takes the one the memory keeps for
-  // its product; the memory's answer for a product never changes in a run.
-  if (blank_chars(item.commodity_code) && remembered_ && !item.memory_asked) {
-    item.memory_asked = true;
-    const Item& made = items_[number];
-    const std::string code = remembered_(made.mag + made.indeks);
-    if (!code.empty()) set_chars(item.commodity_code, code);
+  const DocumentLine* one = &line;
+  add(std::span<const DocumentLine* const>(&one, 1));
+}
+
+void ItemCollector::add(std::span<const DocumentLine* const> lines) {
+  // The lines' keys and hashes first, asking the processor for their slots;
+  // then, the slots at hand, for the keys and running records they point
+  // to; then the lines are added in their order, mostly from the cache.
+  const std::size_t width = keys_.width();
+  keys_of_lines_.clear();
+  hashes_.clear();
+  for (const DocumentLine* line : lines) {
+    build_item_key(key_, *line, dispatches_, rules_);
+    keys_of_lines_ += key_;
+    hashes_.push_back(FixedKeyIndex::hash_of(key_));
+    keys_.prefetch_slot(hashes_.back());
   }
-  ++item.lines;
+  for (const std::uint32_t hash : hashes_) {
+    const std::size_t number = keys_.likely_number(hash);
+    if (number != FixedKeyIndex::npos) __builtin_prefetch(&running_[number]);
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const DocumentLine& line = *lines[i];
+    const std::size_t number = item_of_key(std::string_view(keys_of_lines_).substr(i * width, width), hashes_[i], line);
+    Running& item = running_[number];
+    // The product's code when it has one, else the item keeps what it has.
+    if (!blank(line.product.commodity_code)) set_chars(item.commodity_code, line.product.commodity_code);
+    item.mass = add_rounded(item.mass, line.quantity_thousandths, 1000);
+    item.quantity = add_rounded(item.quantity, line.quantity_thousandths, 1000);
+    item.value =
+        add_rounded(item.value, static_cast<WideUnits>(line.value_hundredths) * line.rate_millionths, 100'000'000);
+    // The last line decides the countries.
+    if (!same_chars(item.partner_country, line.partner_country)) set_chars(item.partner_country, line.partner_country);
+    if (!same_chars(item.origin, line.origin)) set_chars(item.origin, line.origin);
+    // Without a code of its own the item takes the one the memory keeps for
+    // its product; the memory's answer for a product never changes in a run.
+    if (blank_chars(item.commodity_code) && remembered_ && !item.memory_asked) {
+      item.memory_asked = true;
+      const Item& made = items_[number];
+      const std::string code = remembered_(made.mag + made.indeks);
+      if (!code.empty()) set_chars(item.commodity_code, code);
+    }
+    ++item.lines;
+  }
 }
 
 void ItemCollector::settle(Item& item, const Running& running) {

@@ -10,7 +10,9 @@
 // are added by the numeric field rule (whole_units.h).
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "intrastat/declaration.h"
@@ -76,6 +78,8 @@ class ItemCollector {
   // Adds an accepted line (its countries already declare_countries). One
   // item per Item::key() under the rules.
   void add(const DocumentLine& line);
+  // Adds accepted lines in their order, as one add each would (faster).
+  void add(std::span<const DocumentLine* const> lines);
 
   // The items in the order the lines created them.
   std::vector<Item> items() const;
@@ -94,7 +98,8 @@ class ItemCollector {
     bool memory_asked = false;  // the product code memory has been asked (once is enough)
   };
 
-  std::size_t item_of_key(const DocumentLine& line);  // the item of key_, made from `line` when new
+  // The item of `key` (its hash `hash`), made from `line` when new.
+  std::size_t item_of_key(std::string_view key, std::uint32_t hash, const DocumentLine& line);
   // The item with what its lines made of it.
   static void settle(Item& item, const Running& running);
 
@@ -105,6 +110,8 @@ class ItemCollector {
   std::vector<Running> running_;
   FixedKeyIndex keys_;          // item key -> item number
   std::string key_;             // the current line's item key
+  std::string keys_of_lines_;   // the item keys of the lines being added, side by side
+  std::vector<std::uint32_t> hashes_;  // and their hashes
 };
 
 }  // namespace intra

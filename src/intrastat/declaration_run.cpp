@@ -107,7 +107,8 @@ std::vector<Item> collect_items(const DeclarationHeader& header, bool other_mont
     // The pass only reads the shared tables and waits for nobody, so it
     // keeps each index's read lock over a short run of reads.
     KeepReadLocks keep;
-    read_document_lines(lines, headers, header, [&](const DocumentLine& line) { collector.add(line); });
+    read_document_line_batches(lines, headers, header,
+                               [&](std::span<const DocumentLine* const> accepted) { collector.add(accepted); });
   }
   if (headers.used()) headers.set_order(headers_order);
 

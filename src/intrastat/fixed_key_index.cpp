@@ -32,10 +32,19 @@ std::size_t FixedKeyIndex::find(std::string_view key) const {
   return slot.number_plus_one == 0 ? npos : slot.number_plus_one - 1;
 }
 
-std::size_t FixedKeyIndex::insert(std::string_view key, bool& added) {
+void FixedKeyIndex::prefetch_slot(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+
+std::size_t FixedKeyIndex::likely_number(std::uint32_t hash) const {
+  const Slot& slot = slots_[hash & (slots_.size() - 1)];
+  if (slot.number_plus_one == 0 || slot.hash != hash) return npos;
+  const std::size_t number = slot.number_plus_one - 1;
+  __builtin_prefetch(keys_.data() + number * width_);
+  return number;
+}
+
+std::size_t FixedKeyIndex::insert(std::string_view key, std::uint32_t hash, bool& added) {
   added = false;
   if (key.size() != width_) return npos;
-  const std::uint32_t hash = hash_of(key);
   const std::size_t at = slot_of(key, hash);
   if (slots_[at].number_plus_one != 0) return slots_[at].number_plus_one - 1;
   const std::size_t number = size();

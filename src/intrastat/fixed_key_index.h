@@ -26,7 +26,19 @@ class FixedKeyIndex {
   // The number of `key`; npos when it was never added (or is not `width` long).
   std::size_t find(std::string_view key) const;
   // The number of `key`, added as the next number when new (`added` then true).
-  std::size_t insert(std::string_view key, bool& added);
+  std::size_t insert(std::string_view key, bool& added) { return insert(key, hash_of(key), added); }
+
+  // The same with the key's hash worked out beforehand (hash_of), so that a
+  // caller with many keys at hand can first bring their slots and keys into
+  // the cache (prefetch), then look them up.
+  static std::uint32_t hash_of(std::string_view key);
+  std::size_t insert(std::string_view key, std::uint32_t hash, bool& added);
+  // Asks the processor for the slot of `hash`; changes nothing.
+  void prefetch_slot(std::uint32_t hash) const;
+  // The number in the slot of `hash` when the slot's hash is `hash` (a
+  // likely match, its key not compared), else npos; asks the processor for
+  // that key. Best called once the slot is in the cache.
+  std::size_t likely_number(std::uint32_t hash) const;
 
   std::size_t size() const { return keys_.size() / width_; }
   std::size_t width() const { return width_; }
@@ -37,7 +49,6 @@ class FixedKeyIndex {
     std::uint32_t number_plus_one = 0;
     std::uint32_t hash = 0;
   };
-  static std::uint32_t hash_of(std::string_view key);
   // The slot holding `key`, or the empty slot where it would go.
   std::size_t slot_of(std::string_view key, std::uint32_t hash) const;
   void grow();

@@ -332,7 +332,7 @@ class Reader {
         contractors_{Contractors(kContractorAreas[0]), Contractors(kContractorAreas[1]),
                      Contractors(kContractorAreas[2]), Contractors(kContractorAreas[3])} {}
 
-  void run(const LineSink& sink) {
+  void run(const LineBatchSink& sink) {
     if (lines_.area == nullptr) return;
     // The master data first: read while no index read lock is kept, so
     // no other station's writer waits for these reads.
@@ -348,11 +348,14 @@ class Reader {
     std::exception_ptr worker_failure;
     std::thread worker([&] {
       try {
+        std::vector<const DocumentLine*> accepted;
         while (LineBatch* batch = handoff.next_full()) {
+          accepted.clear();
           for (std::size_t i = 0; i < batch->count; ++i) {
             DocumentLine& line = batch->lines[i];
-            if (complete(line)) sink(line);
+            if (complete(line)) accepted.push_back(&line);
           }
+          if (!accepted.empty()) sink(accepted);
           handoff.give_back(batch);
         }
       } catch (...) {
@@ -430,8 +433,15 @@ class Reader {
 
 }  // namespace
 
-void read_document_lines(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header, const LineSink& sink) {
+void read_document_line_batches(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header,
+                                const LineBatchSink& sink) {
   Reader(lines, headers, header).run(sink);
+}
+
+void read_document_lines(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header, const LineSink& sink) {
+  read_document_line_batches(lines, headers, header, [&](std::span<const DocumentLine* const> accepted) {
+    for (const DocumentLine* line : accepted) sink(*line);
+  });
 }
 
 }  // namespace intra

@@ -20,7 +20,15 @@
 // so reflects the master data as of the run, a consistent picture of the
 // month. The lines themselves are read in blocks too, in the order of the
 // lines table's index; nothing of them is kept.
+//
+// Two threads share the pass: the caller's walks the lines table (all the
+// engine's work, its locks and its questions stay there) and hands the
+// wanted lines on in batches, at most a few batches on the way; a second
+// thread completes them from the remembered master data and gives them to
+// the sink, in the walk's order. A failure of the sink ends the walk and is
+// thrown again in the caller's thread.
 #include <functional>
+#include <span>
 
 #include "intrastat/declaration.h"
 
@@ -29,9 +37,14 @@ namespace intra {
 class WorkArea;
 
 using LineSink = std::function<void(const DocumentLine&)>;
+// Accepted lines a few at a time (their order kept), valid for the call.
+using LineBatchSink = std::function<void(std::span<const DocumentLine* const>)>;
 
 // Reads `lines` (its controlling order) with `headers`; calls `sink` for
-// every accepted line, in order.
+// every accepted line, in order. The sink runs on a second thread (see
+// above): it must not use the engine, the screen or the public variables.
 void read_document_lines(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header, const LineSink& sink);
+void read_document_line_batches(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header,
+                                const LineBatchSink& sink);
 
 }  // namespace intra
