@@ -26,9 +26,9 @@ std::size_t FixedKeyIndex::slot_of(std::string_view key, std::uint32_t hash) con
   return at;
 }
 
-std::size_t FixedKeyIndex::find(std::string_view key) const {
+std::size_t FixedKeyIndex::find(std::string_view key, std::uint32_t hash) const {
   if (key.size() != width_) return npos;
-  const Slot& slot = slots_[slot_of(key, hash_of(key))];
+  const Slot& slot = slots_[slot_of(key, hash)];
   return slot.number_plus_one == 0 ? npos : slot.number_plus_one - 1;
 }
 

@@ -24,7 +24,8 @@ class FixedKeyIndex {
   explicit FixedKeyIndex(std::size_t width, std::size_t expected = 0);
 
   // The number of `key`; npos when it was never added (or is not `width` long).
-  std::size_t find(std::string_view key) const;
+  std::size_t find(std::string_view key) const { return find(key, hash_of(key)); }
+  std::size_t find(std::string_view key, std::uint32_t hash) const;
   // The number of `key`, added as the next number when new (`added` then true).
   std::size_t insert(std::string_view key, bool& added) { return insert(key, hash_of(key), added); }
 

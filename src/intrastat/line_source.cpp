@@ -156,11 +156,21 @@ struct Stock : Fields {
     });
   }
 
-  // `key`: MAG + INDEKS at their widths in the lines.
-  const ProductData& find(std::string_view key) {
+  // `key`: MAG + INDEKS at their widths in the lines; `hash`: its hash_of.
+  const ProductData& find(std::string_view key, std::uint32_t hash) {
     load();
-    const std::size_t at = products.find(key);
+    const std::size_t at = products.find(key, hash);
     return at != FixedKeyIndex::npos ? remembered[at] : unknown;
+  }
+
+  // Asks the processor for the products of many lines before they are
+  // needed: first the slots of their keys' hashes, then what those hold.
+  void ask_ahead(const std::vector<std::uint32_t>& hashes) const {
+    for (const std::uint32_t hash : hashes) products.prefetch_slot(hash);
+    for (const std::uint32_t hash : hashes) {
+      const std::size_t at = products.likely_number(hash);
+      if (at != FixedKeyIndex::npos) __builtin_prefetch(&remembered[at]);
+    }
   }
 
   void remember(ProductData& product) const {
@@ -294,28 +304,41 @@ struct Lines : Fields {
         wartosc(pos("WARTOSC")), ilosc_decimals(decimals_of(*this, ilosc, 3)),
         wartosc_decimals(decimals_of(*this, wartosc, 2)) {}
 
-  // The fields the filters look at.
-  void read_wanted(DocumentLine& line) const {
+  // The fields the filters look at, of the current record (its bytes taken
+  // once; a record that cannot be read goes to the error handler through
+  // the ordinary read, and its fields are then blank).
+  void read_wanted(DocumentLine& line) {
+    if (!area->table().record_bytes(record)) {
+      area->get(1);
+      record = {};
+    }
     line.record = area->recno();
-    line.side = bytes(s_z);
-    line.document_kind = bytes(rd);
-    line.contractor_kind = bytes(kto);
-    line.mag = bytes(mag);
+    line.side = field(s_z);
+    line.document_kind = field(rd);
+    line.contractor_kind = field(kto);
+    line.mag = field(mag);
     line.mag.resize(1, ' ');
-    line.indeks = bytes(indeks);
+    line.indeks = field(indeks);
     line.indeks.resize(8, ' ');
-    line.quantity_thousandths = scaled_text(bytes(ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
-    line.value_hundredths = scaled_text(bytes(wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
+    line.quantity_thousandths = scaled_text(field(ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
+    line.value_hundredths = scaled_text(field(wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
   }
-  // The rest of an accepted line.
+  // The rest of an accepted line (after read_wanted, on the same record).
   void read_rest(DocumentLine& line) const {
-    line.document_number = bytes(nrd);
-    line.date = bytes(data);
-    line.contractor_code = bytes(odb);
-    line.name = bytes(nazwa);
+    line.document_number = field(nrd);
+    line.date = field(data);
+    line.contractor_code = field(odb);
+    line.name = field(nazwa);
+  }
+  // A field of `record`; blank when the table lacks it or the record could not be read.
+  std::string_view field(int position) const {
+    if (position <= 0 || record.empty()) return {};
+    const FieldDescriptor& f = area->table().fields()[static_cast<std::size_t>(position - 1)];
+    return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
   }
   int s_z, rd, nrd, data, kto, odb, mag, indeks, nazwa, ilosc, wartosc;
   int ilosc_decimals, wartosc_decimals;
+  std::string_view record;  // the current record's bytes, as the table holds them
 };
 
 // Wanted lines on their way from the walk to their completion.
@@ -349,11 +372,18 @@ class Reader {
     std::thread worker([&] {
       try {
         std::vector<const DocumentLine*> accepted;
+        std::vector<std::uint32_t> product_hashes;
         while (LineBatch* batch = handoff.next_full()) {
           accepted.clear();
+          product_hashes.clear();
+          for (std::size_t i = 0; i < batch->count; ++i) {
+            const DocumentLine& line = batch->lines[i];
+            product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
+          }
+          stock_.ask_ahead(product_hashes);
           for (std::size_t i = 0; i < batch->count; ++i) {
             DocumentLine& line = batch->lines[i];
-            if (complete(line)) accepted.push_back(&line);
+            if (complete(line, product_hashes[i])) accepted.push_back(&line);
           }
           if (!accepted.empty()) sink(accepted);
           handoff.give_back(batch);
@@ -397,9 +427,10 @@ class Reader {
   }
 
  private:
-  // The contractor, the header and the product of a wanted line; false
-  // when the direction filter rejects the contractor.
-  bool complete(DocumentLine& line) {
+  // The contractor, the header and the product of a wanted line (the hash
+  // of its MAG + INDEKS given); false when the direction filter rejects
+  // the contractor.
+  bool complete(DocumentLine& line, std::uint32_t product_hash) {
     Contractors& register_ = contractors_[std::string_view("ODPF").find(line.contractor_kind[0])];
     const Partner& partner = register_.find(line.contractor_code);
     line.contractor_found = partner.found;
@@ -414,7 +445,7 @@ class Reader {
     line.converted = document.converted;
     line.rate_millionths = document.rate_millionths;
 
-    line.product = stock_.find(line.mag + line.indeks);
+    line.product = stock_.find(line.mag + line.indeks, product_hash);
     if (header_.rules == DeclarationRules::From2022) {
       if (!partner.declared) partner.declared = declared_partner(line, header_);
       declare_countries(line, header_, *partner.declared);
