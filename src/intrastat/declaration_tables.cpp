@@ -144,18 +144,20 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
   // leave the last one's data: of each product only the item of the
   // greatest key (of equal keys the later one) is written, the products in
   // key order.
+  // (The items of one product share MAG + INDEKS, so their keys compare
+  // as their countries do.)
+  const auto country = [&](std::size_t i) -> const std::string& {
+    return dispatches ? items[i].partner_country : items[i].origin_country;
+  };
   std::unordered_map<std::string, std::size_t> last;
-  last.reserve(items.size());
-  std::vector<std::string> keys(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    keys[i] = items[i].key(dispatches);
     auto [at, added] = last.try_emplace(items[i].mag + items[i].indeks, i);
-    if (!added && keys[i] >= keys[at->second]) at->second = i;
+    if (!added && country(i) >= country(at->second)) at->second = i;
   }
-  std::vector<std::size_t> order;
+  std::vector<std::pair<std::string, std::size_t>> order;  // key, item
   order.reserve(last.size());
-  for (const auto& [product, i] : last) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  for (const auto& [product, i] : last) order.emplace_back(items[i].key(dispatches), i);
+  std::sort(order.begin(), order.end());
 
   // The memory's records by MAG + INDEKS: a search on its index finds the
   // first of equal keys, the one of the lowest record number. Their bytes
@@ -185,7 +187,7 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
     run.clear();
     return ok;
   };
-  for (const std::size_t i : order) {
+  for (const auto& [key, i] : order) {
     const Item& item = items[i];
     const auto found = records.find(item.mag + item.indeks);
     if (found == records.end()) {

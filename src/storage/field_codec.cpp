@@ -243,6 +243,31 @@ EncodeResult encode_integer(const FieldDescriptor& field, double value, char* ou
 bool format_number_into(double value, int width, int decimals, char* out) {
   if (width <= 0 || !std::isfinite(value)) return false;
   if (decimals < 0) decimals = 0;
+  // Whole numbers of at most 15 digits (most figures a table holds) are
+  // exact in 15 significant digits and need no rounding: their digits are
+  // written straight, the same text the general way below gives.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    const bool negative = value < 0;
+    auto magnitude = static_cast<std::uint64_t>(std::fabs(value));
+    char digits[16];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    const int length = (negative ? 1 : 0) + count + (decimals > 0 ? 1 + decimals : 0);
+    if (length > width) return false;
+    char* p = out;
+    std::memset(p, ' ', static_cast<std::size_t>(width - length));
+    p += width - length;
+    if (negative) *p++ = '-';
+    while (count > 0) *p++ = digits[--count];
+    if (decimals > 0) {
+      *p++ = '.';
+      std::memset(p, '0', static_cast<std::size_t>(decimals));
+    }
+    return true;
+  }
   DecimalDigits d = significant_digits(std::fabs(value));
   round_at(d, decimals);
   const bool zero = all_zero(d);
