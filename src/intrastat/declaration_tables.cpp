@@ -149,14 +149,18 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
   const auto country = [&](std::size_t i) -> const std::string& {
     return dispatches ? items[i].partner_country : items[i].origin_country;
   };
-  std::unordered_map<std::string, std::size_t> last;
+  struct Chosen {
+    std::size_t item;
+    std::string country;  // its country, kept here so that no other item is read again
+  };
+  std::unordered_map<std::string, Chosen> last;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    auto [at, added] = last.try_emplace(items[i].mag + items[i].indeks, i);
-    if (!added && country(i) >= country(at->second)) at->second = i;
+    auto [at, added] = last.try_emplace(items[i].mag + items[i].indeks, Chosen{i, country(i)});
+    if (!added && country(i) >= at->second.country) at->second = Chosen{i, country(i)};
   }
   std::vector<std::pair<std::string, std::size_t>> order;  // key, item
   order.reserve(last.size());
-  for (const auto& [product, i] : last) order.emplace_back(items[i].key(dispatches), i);
+  for (const auto& [product, chosen] : last) order.emplace_back(items[chosen.item].key(dispatches), chosen.item);
   std::sort(order.begin(), order.end());
 
   // The memory's records by MAG + INDEKS: a search on its index finds the

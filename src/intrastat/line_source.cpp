@@ -343,10 +343,10 @@ struct Lines : Fields {
 
 // Wanted lines on their way from the walk to their completion.
 struct LineBatch {
-  std::vector<DocumentLine> lines = std::vector<DocumentLine>(1024);
+  std::vector<DocumentLine> lines = std::vector<DocumentLine>(256);
   std::size_t count = 0;
 };
-constexpr std::size_t kBatchesInFlight = 4;
+constexpr std::size_t kBatchesInFlight = 8;
 
 class Reader {
  public:
