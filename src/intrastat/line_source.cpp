@@ -273,6 +273,16 @@ struct Headers : Fields {
     return *last;
   }
 
+  // Asks the processor for the documents of many lines before they are
+  // needed (see Stock::ask_ahead).
+  void ask_ahead(const std::vector<std::uint32_t>& hashes) const {
+    for (const std::uint32_t hash : hashes) documents.prefetch_slot(hash);
+    for (const std::uint32_t hash : hashes) {
+      const std::size_t at = documents.likely_number(hash);
+      if (at != FixedKeyIndex::npos) __builtin_prefetch(&remembered[at]);
+    }
+  }
+
   void remember(Document& document) const {
     document.found = true;
     if (waluta <= 0 || kurs <= 0) return;
@@ -372,15 +382,20 @@ class Reader {
     std::thread worker([&] {
       try {
         std::vector<const DocumentLine*> accepted;
-        std::vector<std::uint32_t> product_hashes;
+        std::vector<std::uint32_t> product_hashes, document_hashes;
         while (LineBatch* batch = handoff.next_full()) {
           accepted.clear();
           product_hashes.clear();
+          document_hashes.clear();
           for (std::size_t i = 0; i < batch->count; ++i) {
             const DocumentLine& line = batch->lines[i];
             product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
+            if (i == 0 || line.document_number != batch->lines[i - 1].document_number ||
+                line.document_kind != batch->lines[i - 1].document_kind)
+              document_hashes.push_back(FixedKeyIndex::hash_of(line.document_kind + line.document_number));
           }
           stock_.ask_ahead(product_hashes);
+          headers_.ask_ahead(document_hashes);
           for (std::size_t i = 0; i < batch->count; ++i) {
             DocumentLine& line = batch->lines[i];
             if (complete(line, product_hashes[i])) accepted.push_back(&line);
