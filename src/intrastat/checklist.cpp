@@ -2,7 +2,8 @@
 #include "intrastat/checklist.h"
 
 #include <algorithm>
-#include <set>
+#include <string>
+#include <unordered_set>
 
 #include "intrastat/rules_2022.h"
 
@@ -84,7 +85,7 @@ std::vector<Finding> check_declaration(const CheckedDeclaration& declaration, co
 
 CheckedDeclaration checked_declaration(const Declaration& declaration, const std::vector<Item>& items) {
   const bool dispatches = declaration.header.dispatches();
-  std::set<std::string> weightless;
+  std::unordered_set<std::string> weightless;
   for (const Item& item : items) {
     if (item.weight <= 0 && item.mass != 0) weightless.insert(item.key(dispatches, declaration.header.rules));
   }
@@ -104,8 +105,10 @@ CheckedDeclaration checked_declaration(const Declaration& declaration, const std
     p.mass = position.mass;
     p.quantity = position.quantity;
     p.value = position.value;
-    p.mass_from_quantity = std::any_of(position.items.begin(), position.items.end(),
-                                       [&](const std::string& key) { return weightless.count(key) != 0; });
+    p.mass_from_quantity = !weightless.empty() && std::any_of(position.items.begin(), position.items.end(),
+                                                              [&](const std::string& key) {
+                                                                return weightless.count(key) != 0;
+                                                              });
     checked.positions.push_back(std::move(p));
   }
   return checked;

@@ -252,14 +252,33 @@ struct Headers : Fields {
   void load() {
     if (scanned) return;
     scanned = true;
-    std::string key;
     remembered.reserve(records());
+    // The records go in a few dozen at a time: their keys' slots are asked
+    // for first, so that the table's misses overlap (it is large).
+    constexpr std::size_t kAhead = 64;
+    std::string keys, key;
+    std::vector<std::uint32_t> hashes;
+    std::vector<Document> pending;
+    const auto insert_pending = [&] {
+      for (std::size_t i = 0; i < hashes.size(); ++i) {
+        bool added = false;
+        documents.insert(std::string_view(keys).substr(i * documents.width(), documents.width()), hashes[i], added);
+        if (added) remembered.push_back(std::move(pending[i]));
+      }
+      keys.clear();
+      hashes.clear();
+      pending.clear();
+    };
     scan(*this, [&] {
       key_of(*this, {rd, nrd}, key);
-      bool added = false;
-      documents.insert(key, added);
-      if (added) remember(remembered.emplace_back());
+      if (key.size() != documents.width()) return;  // not a key of this table's width: never found
+      keys += key;
+      hashes.push_back(FixedKeyIndex::hash_of(key));
+      documents.prefetch_slot(hashes.back());
+      remember(pending.emplace_back());
+      if (hashes.size() == kAhead) insert_pending();
     });
+    insert_pending();
   }
 
   // `key`: RD + NRD at their widths in the lines.
