@@ -138,16 +138,13 @@ std::size_t ItemCollector::item_of_key(std::string_view key, std::uint32_t hash,
   bool added = false;
   const std::size_t number = keys_.insert(key, hash, added);
   if (!added) return number;
-  // A new item, made by its first line.
-  Item item;
-  item.mag = key.substr(0, 1);
-  item.indeks = key.substr(1, 8);
-  item.name = fit(line.name, 30);
-  item.package_size = line.product.package_size;
-  item.weight = line.product.weight;
-  item.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
-  item.partner_id = fit(line.partner_id, rules::kPartnerIdWidth);
-  items_.push_back(std::move(item));
+  // A new item: what its first line gives it.
+  First& first = firsts_.emplace_back();
+  set_chars(first.name, line.name);
+  set_chars(first.partner_id, line.partner_id);
+  first.package_size = line.product.package_size;
+  first.weight = line.product.weight;
+  first.weight_flag = line.product.weight_flag.empty() ? " " : line.product.weight_flag;
   Running running;
   set_chars(running.commodity_code, std::string());
   set_chars(running.partner_country, line.partner_country);
@@ -195,15 +192,21 @@ void ItemCollector::add(std::span<const DocumentLine* const> lines) {
     // its product; the memory's answer for a product never changes in a run.
     if (blank_chars(item.commodity_code) && remembered_ && !item.memory_asked) {
       item.memory_asked = true;
-      const Item& made = items_[number];
-      const std::string code = remembered_(made.mag + made.indeks);
+      const std::string code = remembered_(std::string(keys_.key(number).substr(0, 9)));
       if (!code.empty()) set_chars(item.commodity_code, code);
     }
     ++item.lines;
   }
 }
 
-void ItemCollector::settle(Item& item, const Running& running) {
+Item ItemCollector::made(std::size_t number) const {
+  const First& first = firsts_[number];
+  const Running& running = running_[number];
+  const std::string_view key = keys_.key(number);
+  Item item;
+  item.mag = key.substr(0, 1);
+  item.indeks = key.substr(1, 8);
+  item.name.assign(first.name, sizeof first.name);
   item.commodity_code.assign(running.commodity_code, sizeof running.commodity_code);
   item.mass = running.mass;
   item.quantity = running.quantity;
@@ -211,20 +214,27 @@ void ItemCollector::settle(Item& item, const Running& running) {
   item.partner_country.assign(running.partner_country, sizeof running.partner_country);
   item.origin_country.assign(running.origin, sizeof running.origin);
   item.transaction_nature = "11";
+  item.package_size = first.package_size;
+  item.weight = first.weight;
+  item.weight_flag = first.weight_flag;
+  item.partner_id.assign(first.partner_id, sizeof first.partner_id);
   item.lines = running.lines;
+  return item;
 }
 
 std::vector<Item> ItemCollector::items() const {
-  std::vector<Item> out = items_;
-  for (std::size_t n = 0; n < out.size(); ++n) settle(out[n], running_[n]);
+  std::vector<Item> out;
+  out.reserve(firsts_.size());
+  for (std::size_t n = 0; n < firsts_.size(); ++n) out.push_back(made(n));
   return out;
 }
 
 std::vector<Item> ItemCollector::take_items() {
-  for (std::size_t n = 0; n < items_.size(); ++n) settle(items_[n], running_[n]);
+  std::vector<Item> out = items();
+  firsts_.clear();
   running_.clear();
   keys_ = FixedKeyIndex(keys_.width());
-  return std::move(items_);
+  return out;
 }
 
 }  // namespace intra

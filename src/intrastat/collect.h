@@ -17,6 +17,7 @@
 
 #include "intrastat/declaration.h"
 #include "intrastat/fixed_key_index.h"
+#include "intrastat/rules_2022.h"
 
 namespace intra {
 
@@ -69,7 +70,9 @@ using RememberedCode = std::function<std::string(const std::string& mag_indeks)>
 
 // Invariant: an item's figures and the texts its lines keep changing
 // (commodity code, countries) live in a compact running record, touched by
-// every line; the rest of the Item is made once, by its first line.
+// every line; what its first line gives it in another (First); its key
+// (MAG + INDEKS first) in the key index. The Items are made from these
+// when they are asked for.
 class ItemCollector {
  public:
   explicit ItemCollector(bool dispatches, RememberedCode remembered = {},
@@ -100,13 +103,21 @@ class ItemCollector {
 
   // The item of `key` (its hash `hash`), made from `line` when new.
   std::size_t item_of_key(std::string_view key, std::uint32_t hash, const DocumentLine& line);
-  // The item with what its lines made of it.
-  static void settle(Item& item, const Running& running);
+  // What an item's first line gave it.
+  struct First {
+    char name[30];
+    char partner_id[rules::kPartnerIdWidth];
+    double package_size = 0;
+    double weight = 0;
+    std::string weight_flag;
+  };
+  // Item `number` as its lines made it.
+  Item made(std::size_t number) const;
 
   bool dispatches_;
   RememberedCode remembered_;
   DeclarationRules rules_;
-  std::vector<Item> items_;     // as made by each item's first line
+  std::vector<First> firsts_;
   std::vector<Running> running_;
   FixedKeyIndex keys_;          // item key -> item number
   std::string key_;             // the current line's item key
