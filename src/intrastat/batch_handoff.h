@@ -29,7 +29,7 @@ class BatchHandoff {
   // Producer: a batch to fill; nullptr once stopped.
   Batch* next_free() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+    free_changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
     if (stopped_) return nullptr;
     Batch* batch = free_.front();
     free_.pop_front();
@@ -42,7 +42,7 @@ class BatchHandoff {
       if (stopped_) return;
       full_.push_back(batch);
     }
-    changed_.notify_all();
+    full_changed_.notify_one();
   }
   // Producer: nothing more comes; the consumer gets what is queued first.
   void finish() {
@@ -50,13 +50,13 @@ class BatchHandoff {
       std::lock_guard lock(mutex_);
       finished_ = true;
     }
-    changed_.notify_all();
+    full_changed_.notify_one();
   }
 
   // Consumer: the next filled batch; nullptr when finished and drained, or stopped.
   Batch* next_full() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopped_ || finished_ || !full_.empty(); });
+    full_changed_.wait(lock, [&] { return stopped_ || finished_ || !full_.empty(); });
     if (stopped_ || full_.empty()) return nullptr;
     Batch* batch = full_.front();
     full_.pop_front();
@@ -68,7 +68,7 @@ class BatchHandoff {
       std::lock_guard lock(mutex_);
       free_.push_back(batch);
     }
-    changed_.notify_all();
+    free_changed_.notify_one();
   }
 
   // Either side: no more waiting, for anyone (a failure on one side).
@@ -77,7 +77,8 @@ class BatchHandoff {
       std::lock_guard lock(mutex_);
       stopped_ = true;
     }
-    changed_.notify_all();
+    free_changed_.notify_all();
+    full_changed_.notify_all();
   }
   bool stopped() const {
     std::lock_guard lock(mutex_);
@@ -87,7 +88,9 @@ class BatchHandoff {
  private:
   std::vector<Batch> batches_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  // One waiter each: the producer waits for a free batch, the consumer for a full one.
+  std::condition_variable free_changed_;
+  std::condition_variable full_changed_;
   std::deque<Batch*> free_;
   std::deque<Batch*> full_;
   bool finished_ = false;
