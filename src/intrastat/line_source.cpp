@@ -165,11 +165,19 @@ struct Stock : Fields {
 
   // Asks the processor for the products of many lines before they are
   // needed: first the slots of their keys' hashes, then what those hold.
-  void ask_ahead(const std::vector<std::uint32_t>& hashes) const {
+  // The texts a line copies lie apart from the product: asked for last.
+  void ask_ahead(const std::vector<std::uint32_t>& hashes) {
     for (const std::uint32_t hash : hashes) products.prefetch_slot(hash);
+    likely.clear();
     for (const std::uint32_t hash : hashes) {
       const std::size_t at = products.likely_number(hash);
-      if (at != FixedKeyIndex::npos) __builtin_prefetch(&remembered[at]);
+      if (at == FixedKeyIndex::npos) continue;
+      __builtin_prefetch(&remembered[at]);
+      likely.push_back(at);
+    }
+    for (const std::size_t at : likely) {
+      __builtin_prefetch(remembered[at].commodity_code.data());
+      __builtin_prefetch(remembered[at].producer.data());
     }
   }
 
@@ -192,6 +200,7 @@ struct Stock : Fields {
   struct { int op = 0, waga = 0, flag = 0; } weights;
   FixedKeyIndex products;
   std::vector<ProductData> remembered;  // by the key's number in `products`
+  std::vector<std::size_t> likely;      // ask_ahead's products found
 };
 
 struct Document {

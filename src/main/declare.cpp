@@ -205,11 +205,14 @@ class Declare {
     DeclarationOutcome outcome =
         run_declaration(header_from_publics(), o_.check ? RunWrites::Nothing : RunWrites::Tables);
     if (!outcome.done) return fail(outcome.message);
-    Declaration declaration = outcome.declaration;
+    // The collected declaration itself, or a merged copy of it.
+    std::optional<Declaration> merged;
     if (o_.merge) {
-      const std::string failure = merge_declaration(*o_.merge, declaration);
+      merged = outcome.declaration;
+      const std::string failure = merge_declaration(*o_.merge, *merged);
       if (!failure.empty()) return fail(failure);
     }
+    const Declaration& declaration = merged ? *merged : outcome.declaration;
     DBSELECTAREA(kDeclarationArea);
     DBCLOSEAREA();
 
