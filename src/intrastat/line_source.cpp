@@ -447,10 +447,15 @@ class Reader {
       }
     } joined{handoff, worker};
 
-    // The lines are read in blocks (the walk only reads): see Table::set_block_reads.
-    Table& table = lines_.area->table();
-    const bool block_reads = table.block_reads();
-    table.set_block_reads(true);
+    // The lines are read in blocks (the walk only reads): see
+    // Table::set_block_reads. The table's own setting comes back however
+    // the walk ends.
+    struct BlockReads {
+      Table& table;
+      bool before = table.block_reads();
+      ~BlockReads() { table.set_block_reads(before); }
+    } block_reads{lines_.area->table()};
+    block_reads.table.set_block_reads(true);
     LineBatch* batch = handoff.next_free();
     for (lines_.area->go_top(); batch != nullptr && !lines_.area->eof(); lines_.area->skip()) {
       DocumentLine& line = batch->lines[batch->count];
@@ -463,7 +468,6 @@ class Reader {
         if (batch != nullptr) batch->count = 0;
       }
     }
-    table.set_block_reads(block_reads);
     if (batch != nullptr && batch->count > 0) handoff.pass(batch);
     handoff.finish();
     worker.join();
