@@ -5,7 +5,6 @@
 
 #include "intrastat/rules_2022.h"
 #include "intrastat/whole_units.h"
-#include "runtime/huge_pages.h"
 
 namespace intra {
 namespace {
@@ -139,12 +138,7 @@ std::size_t ItemCollector::item_of_key(std::string_view key, std::uint32_t hash,
   bool added = false;
   const std::size_t number = keys_.insert(key, hash, added);
   if (!added) return number;
-  // A new item: what its first line gives it. (The records grow on huge
-  // pages where the system offers them.)
-  if (firsts_.size() == firsts_.capacity()) {
-    reserve_on_huge_pages(firsts_, std::max<std::size_t>(4096, 2 * firsts_.capacity()));
-    reserve_on_huge_pages(running_, firsts_.capacity());
-  }
+  // A new item: what its first line gives it.
   First& first = firsts_.emplace_back();
   set_chars(first.name, line.name);
   set_chars(first.partner_id, line.partner_id);
@@ -230,7 +224,7 @@ Item ItemCollector::made(std::size_t number) const {
 
 std::vector<Item> ItemCollector::items() const {
   std::vector<Item> out;
-  reserve_on_huge_pages(out, firsts_.size());
+  out.reserve(firsts_.size());
   for (std::size_t n = 0; n < firsts_.size(); ++n) out.push_back(made(n));
   return out;
 }

@@ -2,16 +2,13 @@
 
 #include <functional>
 
-#include "runtime/huge_pages.h"
-
 namespace intra {
 
 FixedKeyIndex::FixedKeyIndex(std::size_t width, std::size_t expected) : width_(width == 0 ? 1 : width) {
   std::size_t slots = 64;
   while (slots < 2 * expected) slots *= 2;
-  reserve_on_huge_pages(slots_, slots);
   slots_.resize(slots);
-  reserve_on_huge_pages(keys_, expected * width_);
+  keys_.reserve(expected * width_);
 }
 
 std::uint32_t FixedKeyIndex::hash_of(std::string_view key) {
@@ -51,7 +48,6 @@ std::size_t FixedKeyIndex::insert(std::string_view key, std::uint32_t hash, bool
   const std::size_t at = slot_of(key, hash);
   if (slots_[at].number_plus_one != 0) return slots_[at].number_plus_one - 1;
   const std::size_t number = size();
-  if (keys_.size() + width_ > keys_.capacity()) reserve_on_huge_pages(keys_, 2 * keys_.capacity() + 64 * width_);
   keys_.append(key);
   slots_[at] = Slot{static_cast<std::uint32_t>(number + 1), hash};
   added = true;
@@ -60,9 +56,7 @@ std::size_t FixedKeyIndex::insert(std::string_view key, std::uint32_t hash, bool
 }
 
 void FixedKeyIndex::grow() {
-  std::vector<Slot> wider;
-  reserve_on_huge_pages(wider, slots_.size() * 2);
-  wider.resize(slots_.size() * 2);
+  std::vector<Slot> wider(slots_.size() * 2);
   const std::size_t mask = wider.size() - 1;
   for (const Slot& slot : slots_) {
     if (slot.number_plus_one == 0) continue;

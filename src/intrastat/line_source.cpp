@@ -12,7 +12,6 @@
 #include "intrastat/batch_handoff.h"
 #include "intrastat/collect.h"
 #include "intrastat/fixed_key_index.h"
-#include "runtime/huge_pages.h"
 #include "storage/table.h"
 #include "storage/table_operations.h"
 
@@ -262,7 +261,7 @@ struct Headers : Fields {
   void load() {
     if (scanned) return;
     scanned = true;
-    reserve_on_huge_pages(remembered, records());
+    remembered.reserve(records());
     // The records go in a few dozen at a time: their keys' slots are asked
     // for first, so that the table's misses overlap (it is large).
     constexpr std::size_t kAhead = 64;
