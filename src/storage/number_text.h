@@ -1,8 +1,8 @@
 #pragma once
 // Numbers as right-aligned decimal text, byte for byte as a numeric table
-// field stores them (format_number_into), with a fast way for whole numbers:
-// key builds write a number into every key of a million-record table, and
-// most of those numbers (record numbers, quantities) are whole.
+// field stores them: format_number_into, whose fast way for whole numbers
+// serves the key builds (a number in every key of a million-record table,
+// most of them whole: record numbers, quantities).
 namespace intra {
 
 // `value` right-aligned in `width` bytes at `out` with `decimals` digits after
