@@ -80,6 +80,12 @@ class BatchHandoff {
     free_changed_.notify_all();
     full_changed_.notify_all();
   }
+  // How many filled batches wait for the consumer: a producer may do some
+  // of the consumer's work itself while it falls behind.
+  std::size_t queued() const {
+    std::lock_guard lock(mutex_);
+    return full_.size();
+  }
   bool stopped() const {
     std::lock_guard lock(mutex_);
     return stopped_;

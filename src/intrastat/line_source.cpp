@@ -1,6 +1,7 @@
 #include "intrastat/line_source.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -334,62 +335,76 @@ struct Headers : Fields {
   std::vector<Document> remembered;  // by the key's number in `documents`
 };
 
-// The document lines, read through the field bytes of the current record.
-struct Lines : Fields {
-  explicit Lines(WorkArea& table)
-      : Fields(&table), s_z(pos("S_Z")), rd(pos("RD")), nrd(pos("NRD")), data(pos("DATA")), kto(pos("KTO")),
-        odb(pos("ODB")), mag(pos("MAG")), indeks(pos("INDEKS")), nazwa(pos("NAZWA")), ilosc(pos("ILOSC")),
-        wartosc(pos("WARTOSC")), ilosc_decimals(decimals_of(*this, ilosc, 3)),
-        wartosc_decimals(decimals_of(*this, wartosc, 2)) {}
+// The document lines' layout: where each field the declaration reads lies
+// in a record's bytes. Taken from the table before the walk, so that the
+// worker reads the walked records' bytes without asking the engine.
+struct LineLayout {
+  struct Span {
+    std::size_t offset = 0, width = 0;  // width 0: the table lacks the field
+  };
+  explicit LineLayout(const Fields& table)
+      : s_z(span(table, "S_Z")), rd(span(table, "RD")), nrd(span(table, "NRD")), data(span(table, "DATA")),
+        kto(span(table, "KTO")), odb(span(table, "ODB")), mag(span(table, "MAG")), indeks(span(table, "INDEKS")),
+        nazwa(span(table, "NAZWA")), ilosc(span(table, "ILOSC")), wartosc(span(table, "WARTOSC")),
+        ilosc_decimals(decimals_of(table, table.pos("ILOSC"), 3)),
+        wartosc_decimals(decimals_of(table, table.pos("WARTOSC"), 2)) {}
 
-  // The fields the filters look at, of the current record (its bytes taken
-  // once; a record that cannot be read goes to the error handler through
-  // the ordinary read, and its fields are then blank).
-  void read_wanted(DocumentLine& line) {
-    if (!area->table().record_bytes(record)) {
-      area->get(1);
-      record = {};
-    }
-    line.record = area->recno();
-    line.side = field(s_z);
-    line.document_kind = field(rd);
-    line.contractor_kind = field(kto);
-    line.mag = field(mag);
+  // The fields the filters look at, of a record's bytes (empty: the record
+  // could not be read, and its fields are blank).
+  void read_wanted(DocumentLine& line, std::string_view record, std::uint32_t recno) const {
+    line.record = recno;
+    line.side = field(record, s_z);
+    line.document_kind = field(record, rd);
+    line.contractor_kind = field(record, kto);
+    line.mag = field(record, mag);
     line.mag.resize(1, ' ');
-    line.indeks = field(indeks);
+    line.indeks = field(record, indeks);
     line.indeks.resize(8, ' ');
-    line.quantity_thousandths = scaled_text(field(ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
-    line.value_hundredths = scaled_text(field(wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
+    line.quantity_thousandths = scaled_text(field(record, ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
+    line.value_hundredths = scaled_text(field(record, wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
   }
-  // The rest of an accepted line (after read_wanted, on the same record).
-  void read_rest(DocumentLine& line) const {
-    line.document_number = field(nrd);
-    line.date = field(data);
-    line.contractor_code = field(odb);
-    line.name = field(nazwa);
+  // The rest of an accepted line (after read_wanted, of the same record).
+  void read_rest(DocumentLine& line, std::string_view record) const {
+    line.document_number = field(record, nrd);
+    line.date = field(record, data);
+    line.contractor_code = field(record, odb);
+    line.name = field(record, nazwa);
   }
-  // A field of `record`; blank when the table lacks it or the record could not be read.
-  std::string_view field(int position) const {
-    if (position <= 0 || record.empty()) return {};
-    const FieldDescriptor& f = area->table().fields()[static_cast<std::size_t>(position - 1)];
-    return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-  }
-  int s_z, rd, nrd, data, kto, odb, mag, indeks, nazwa, ilosc, wartosc;
+
+  Span s_z, rd, nrd, data, kto, odb, mag, indeks, nazwa, ilosc, wartosc;
   int ilosc_decimals, wartosc_decimals;
-  std::string_view record;  // the current record's bytes, as the table holds them
+
+ private:
+  static Span span(const Fields& table, std::string_view name) {
+    const int position = table.pos(name);
+    if (position <= 0) return {};
+    const FieldDescriptor& f = table.area->table().fields()[static_cast<std::size_t>(position - 1)];
+    return {static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)};
+  }
+  static std::string_view field(std::string_view record, Span at) {
+    if (at.width == 0 || at.offset + at.width > record.size()) return {};
+    return record.substr(at.offset, at.width);
+  }
 };
 
-// Wanted lines on their way from the walk to their completion.
+// Walked records on their way from the walk to the worker, which makes
+// their lines, keeps the wanted ones and completes them.
 struct LineBatch {
-  std::vector<DocumentLine> lines = std::vector<DocumentLine>(256);
-  std::size_t count = 0;
+  static constexpr std::size_t kRecords = 512;
+  std::string bytes;                           // the records' bytes, one record length each, side by side
+  std::uint32_t numbers[kRecords];             // their record numbers
+  bool read[kRecords];                         // false: the record could not be read (blank fields)
+  std::vector<DocumentLine> lines = std::vector<DocumentLine>(kRecords);  // the wanted ones, at the front
+  std::size_t count = 0;   // records
+  bool made = false;       // the lines are made (by the walk, while the worker falls behind)
+  std::size_t wanted = 0;  // ... and this many are wanted
 };
 constexpr std::size_t kBatchesInFlight = 8;
 
 class Reader {
  public:
   Reader(WorkArea& lines, WorkArea& headers, const DeclarationHeader& header)
-      : lines_(lines), headers_(headers), header_(header),
+      : lines_(&lines), layout_(lines_), headers_(headers), header_(header),
         contractors_{Contractors(kContractorAreas[0]), Contractors(kContractorAreas[1]),
                      Contractors(kContractorAreas[2]), Contractors(kContractorAreas[3])} {}
 
@@ -403,8 +418,9 @@ class Reader {
 
     // Two threads share the pass: this one walks the lines table (all the
     // engine's work, its locks and its questions stay here) and hands the
-    // wanted lines on in batches; the worker completes them from the
-    // remembered master data and gives them to `sink`, in the walk's order.
+    // walked records' bytes on in batches; the worker makes their lines,
+    // keeps the wanted ones, completes them from the remembered master
+    // data and gives them to `sink`, in the walk's order.
     BatchHandoff<LineBatch> handoff(kBatchesInFlight);
     std::exception_ptr worker_failure;
     std::thread worker([&] {
@@ -415,7 +431,8 @@ class Reader {
           accepted.clear();
           product_hashes.clear();
           document_hashes.clear();
-          for (std::size_t i = 0; i < batch->count; ++i) {
+          const std::size_t wanted = batch->made ? batch->wanted : keep_wanted(*batch);
+          for (std::size_t i = 0; i < wanted; ++i) {
             const DocumentLine& line = batch->lines[i];
             product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
             if (i == 0 || line.document_number != batch->lines[i - 1].document_number ||
@@ -424,7 +441,7 @@ class Reader {
           }
           stock_.ask_ahead(product_hashes);
           headers_.ask_ahead(document_hashes);
-          for (std::size_t i = 0; i < batch->count; ++i) {
+          for (std::size_t i = 0; i < wanted; ++i) {
             DocumentLine& line = batch->lines[i];
             if (complete(line, product_hashes[i])) accepted.push_back(&line);
           }
@@ -455,25 +472,63 @@ class Reader {
       ~BlockReads() { table.set_block_reads(before); }
     } block_reads{lines_.area->table()};
     block_reads.table.set_block_reads(true);
+    const std::size_t length = static_cast<std::size_t>(lines_.area->table().record_length());
     LineBatch* batch = handoff.next_free();
+    if (batch != nullptr) batch->bytes.resize(LineBatch::kRecords * length);
     for (lines_.area->go_top(); batch != nullptr && !lines_.area->eof(); lines_.area->skip()) {
-      DocumentLine& line = batch->lines[batch->count];
-      lines_.read_wanted(line);
-      if (!line_wanted(line, header_)) continue;
-      lines_.read_rest(line);
-      if (++batch->count == batch->lines.size()) {
-        handoff.pass(batch);
+      // The record's bytes, taken once; a record that cannot be read goes
+      // to the error handler through the ordinary read, and its fields are
+      // then blank.
+      std::string_view record;
+      const bool read = lines_.area->table().record_bytes(record) && record.size() == length;
+      if (!read) lines_.area->get(1);
+      const std::size_t at = batch->count;
+      if (read) std::memcpy(batch->bytes.data() + at * length, record.data(), length);
+      batch->numbers[at] = lines_.area->recno();
+      batch->read[at] = read;
+      if (++batch->count == LineBatch::kRecords) {
+        hand_on(handoff, *batch);
         batch = handoff.next_free();
-        if (batch != nullptr) batch->count = 0;
+        if (batch != nullptr) {
+          batch->count = 0;
+          batch->bytes.resize(LineBatch::kRecords * length);
+        }
       }
     }
-    if (batch != nullptr && batch->count > 0) handoff.pass(batch);
+    if (batch != nullptr && batch->count > 0) hand_on(handoff, *batch);
     handoff.finish();
     worker.join();
     if (worker_failure) std::rethrow_exception(worker_failure);
   }
 
  private:
+  // Passes a filled batch to the worker. While the worker falls behind
+  // (half the batches wait for it: a run of wanted lines, which it
+  // completes and adds up) the walk makes the batch's lines itself, which
+  // it otherwise leaves to the worker (runs of lines the filters reject).
+  void hand_on(BatchHandoff<LineBatch>& handoff, LineBatch& batch) const {
+    batch.made = handoff.queued() >= kBatchesInFlight / 2;
+    if (batch.made) batch.wanted = keep_wanted(batch);
+    handoff.pass(&batch);
+  }
+
+  // Makes the lines of a batch's records and keeps the wanted ones at the
+  // front of its lines, in the walk's order; gives how many.
+  std::size_t keep_wanted(LineBatch& batch) const {
+    const std::size_t length = batch.count > 0 ? batch.bytes.size() / LineBatch::kRecords : 0;
+    std::size_t wanted = 0;
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      const std::string_view record =
+          batch.read[i] ? std::string_view(batch.bytes).substr(i * length, length) : std::string_view();
+      DocumentLine& line = batch.lines[wanted];
+      layout_.read_wanted(line, record, batch.numbers[i]);
+      if (!line_wanted(line, header_)) continue;
+      layout_.read_rest(line, record);
+      ++wanted;
+    }
+    return wanted;
+  }
+
   // The contractor, the header and the product of a wanted line (the hash
   // of its MAG + INDEKS given); false when the direction filter rejects
   // the contractor.
@@ -502,7 +557,8 @@ class Reader {
     return true;
   }
 
-  Lines lines_;
+  Fields lines_;
+  LineLayout layout_;
   Headers headers_;
   const DeclarationHeader& header_;
   Contractors contractors_[4];

@@ -184,6 +184,92 @@ TEST_F(IndexedTableTest, MissingOldKeyIsReportedAndTheNewKeyStillEnters) {
   EXPECT_TRUE(a->cursor->seek(Value("Y")));
 }
 
+// A file system that counts the reads of one file and their bytes.
+class ReadCount final : public intra::testing::ForwardingFileSystem {
+ public:
+  ReadCount(FileSystem& real, std::string counted) : ForwardingFileSystem(real), counted_(std::move(counted)) {}
+  long reads = 0;
+  std::uint64_t bytes = 0;
+
+  std::unique_ptr<File> open(std::string_view p, OpenMode mode) override {
+    auto real_file = real().open(p, mode);
+    if (!real_file || p != counted_) return real_file;
+    return std::make_unique<Counted>(std::move(real_file), *this);
+  }
+
+ private:
+  class Counted final : public File {
+   public:
+    Counted(std::unique_ptr<File> f, ReadCount& count) : f_(std::move(f)), count_(count) {}
+    long long read_at(std::uint64_t o, void* b, std::size_t n) override {
+      const long long got = f_->read_at(o, b, n);
+      ++count_.reads;
+      if (got > 0) count_.bytes += static_cast<std::uint64_t>(got);
+      return got;
+    }
+    long long write_at(std::uint64_t o, const void* b, std::size_t n) override { return f_->write_at(o, b, n); }
+    std::optional<std::uint64_t> size() override { return f_->size(); }
+    bool truncate(std::uint64_t n) override { return f_->truncate(n); }
+    bool sync() override { return f_->sync(); }
+    bool lock(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock(o, n, x); }
+    bool lock_wait(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock_wait(o, n, x); }
+    bool unlock(std::uint64_t o, std::uint64_t n) override { return f_->unlock(o, n); }
+    int os_error() const override { return f_->os_error(); }
+
+   private:
+    std::unique_ptr<File> f_;
+    ReadCount& count_;
+  };
+  std::string counted_;
+};
+
+// A pass reading in blocks, in an index's order over records spread
+// through the file (runs of 3 "A" records between runs of 17 "B" ones):
+// each block reaches over the records the index has next, as far as they
+// follow closely, so the walk reads about the table once, and not 64 KB
+// for every run of "A" records.
+TEST_F(IndexedTableTest, ABlockReadWalkInIndexOrderReadsWhatTheIndexHasNext) {
+  const std::vector<FieldSpec> wide = {{"RD", 'C', 1, 0}, {"T", 'C', 250, 0}};
+  ASSERT_TRUE(create("lines", wide));
+  std::vector<std::uint32_t> expected_a, expected_b;
+  {
+    auto t = open("lines", false);
+    for (std::uint32_t n = 1; n <= 2000; ++n) {
+      const bool a = (n - 1) % 20 < 3;
+      (a ? expected_a : expected_b).push_back(n);
+      ASSERT_TRUE(t->append());
+      ASSERT_TRUE(t->put(0, Value(a ? "A" : "B")));
+      ASSERT_TRUE(t->put(1, Value("R" + std::to_string(n))));
+    }
+    Area built(std::move(t), "lines");
+    ASSERT_TRUE(built.indexes->create("lines", "RD"));
+  }
+  ReadCount count(files, "lines.dbf");
+  TableError error;
+  auto t = Table::open(count, "lines", OpenOptions{true, false}, error);
+  ASSERT_TRUE(t) << error.message();
+  Area a(std::move(t), "lines");
+  ASSERT_TRUE(a.indexes->add("lines")) << a.indexes->error().message();
+  ASSERT_TRUE(a.cursor->set_order(1));
+  a.table->set_block_reads(true);
+  const long reads_before = count.reads;
+  const std::uint64_t bytes_before = count.bytes;
+
+  std::vector<std::uint32_t> expected = expected_a;
+  expected.insert(expected.end(), expected_b.begin(), expected_b.end());
+  std::vector<std::uint32_t> seen;
+  for (a.cursor->go_top(); !a.cursor->eof(); a.cursor->skip(1)) {
+    seen.push_back(a.cursor->recno());
+    std::string text = a.table->get(1).text();
+    text.erase(text.find_last_not_of(' ') + 1);
+    ASSERT_EQ(text, "R" + std::to_string(a.cursor->recno()));
+  }
+  EXPECT_EQ(seen, expected);
+  const std::uint64_t table_bytes = 2000u * 252u;
+  EXPECT_LE(count.bytes - bytes_before, table_bytes * 3 / 2);
+  EXPECT_LE(count.reads - reads_before, 100 + 200);  // one a run of "A", a few for the "B" records
+}
+
 TEST_F(IndexedTableTest, AnotherStationsUpdatesAreSeenThroughTheVersionCounter) {
   {
     auto setup = area(false);

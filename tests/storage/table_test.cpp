@@ -549,7 +549,9 @@ TEST_F(TableTest, BulkRewritesLeaveTheFileOfSingleRewrites) {
       ASSERT_TRUE(t->append_records(records, appended));
     }
     auto bulk = open(bulk_name, shared);
-    if (shared) ASSERT_TRUE(bulk->lock_file());
+    if (shared) {
+      ASSERT_TRUE(bulk->lock_file());
+    }
     EXPECT_FALSE(bulk->put_records(3, changed));  // record 4 does not exist
     EXPECT_FALSE(bulk->put_records(0, changed.substr(0, 18)));
     ASSERT_TRUE(bulk->put_records(2, changed));
@@ -558,7 +560,9 @@ TEST_F(TableTest, BulkRewritesLeaveTheFileOfSingleRewrites) {
     ASSERT_TRUE(bulk->go_to(2));
     EXPECT_TRUE(bulk->deleted());
     auto single = open(single_name, shared);
-    if (shared) ASSERT_TRUE(single->lock_file());
+    if (shared) {
+      ASSERT_TRUE(single->lock_file());
+    }
     for (std::uint32_t n = 2; n <= 3; ++n) {
       ASSERT_TRUE(single->go_to(n));
       ASSERT_TRUE(single->put_record(changed.substr((n - 2) * 18, 18)));
