@@ -1,6 +1,8 @@
 #include "intrastat/declaration_run.h"
 
 #include <cmath>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 
 #include "intrastat/collect.h"
@@ -135,9 +137,9 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
 
   std::vector<Item> items = collect_items(header, other_month, &outcome.lists);
   finish(items);
-  std::optional<DeclarationStop> stop = check_items(items, header.dispatches());
   Declaration& declaration = outcome.declaration;
-  if (!stop) {
+  std::optional<DeclarationStop> stop = check_items(items, header.dispatches());
+  if (!stop && writes == RunWrites::Nothing) {
     declaration.positions = group_positions(items, header.dispatches(), declaration.totals, header.rules);
     stop = check_declaration(declaration.positions, declaration.totals, header.dispatches());
   }
@@ -154,18 +156,50 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
     return outcome;
   }
 
-  // The items go in without an index, which is then built in one go.
-  DBSELECTAREA(kWorkTableArea);
-  ORDLISTCLEAR();
-  if (!write_items(area(kWorkTableArea), items) ||
-      !DBCREATEINDEX(item_work_table(station()), item_work_key(std::string(1, header.type)))) {
+  // The items are grouped on a second thread while this one writes them
+  // into the work table: the grouping only reads the items, the writing
+  // is all the engine's work. The items go in without an index, which is
+  // then built in one go.
+  std::exception_ptr grouping_failure;
+  std::thread grouping([&] {
+    try {
+      declaration.positions = group_positions(items, header.dispatches(), declaration.totals, header.rules);
+      stop = check_declaration(declaration.positions, declaration.totals, header.dispatches());
+    } catch (...) {
+      grouping_failure = std::current_exception();
+    }
+  });
+  bool written = false;
+  {
+    struct Joined {
+      std::thread& thread;
+      ~Joined() {
+        if (thread.joinable()) thread.join();
+      }
+    } joined{grouping};
+    DBSELECTAREA(kWorkTableArea);
+    ORDLISTCLEAR();
+    written = write_items(area(kWorkTableArea), items) &&
+              DBCREATEINDEX(item_work_table(station()), item_work_key(std::string(1, header.type)));
+    if (written) build_grouping_index(header);
+  }
+  if (grouping_failure) std::rethrow_exception(grouping_failure);
+  if (stop) {
+    // Nothing of this declaration is kept: the memory closes unchanged and
+    // the work table is emptied of the items just written.
+    close_area(kItemMemoryArea);
+    DBSELECTAREA(kWorkTableArea);
+    DBZAP();
+    outcome.message = stop->message;
+    return outcome;
+  }
+  if (!written) {
     // The memory closes unchanged; nothing of a short work table is filed.
     close_area(kItemMemoryArea);
     close_area(kWorkTableArea);
     outcome.message = "Problem z zapisem " + item_work_table(station());
     return outcome;
   }
-  build_grouping_index(header);
   update_item_memory(area(kItemMemoryArea), items, header.dispatches());
   close_area(kItemMemoryArea);
   close_area(kWorkTableArea);

@@ -84,6 +84,23 @@ TEST_F(DeclarationFaultsTest, ASingleItemTooLargeStopsTheRunBeforeAnythingIsWrit
   EXPECT_FALSE(FILE_X("intra\\euro_01.dbf", files));
 }
 
+// Two items that fit, summed into one position that does not: the grouping
+// stops the run, and nothing of it is kept (memory, declaration table,
+// the items the work table received meanwhile).
+TEST_F(DeclarationFaultsTest, APositionTooLargeStopsTheRunAndKeepsNothingOfIt) {
+  sales({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "A1      ", 1, 6'000'000'000},
+         {"S", "FV ", "2       ", "O", "K_DE    ", "1", "A2      ", 1, 6'000'000'000}});
+  const DeclarationOutcome outcome = run_declaration(header_from_publics());
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.message, "Za duza wartosc pozycji 09011100 kraj DE: 12000000000");
+  DBSELECTAREA(250);
+  ASSERT_TRUE(DBUSEAREA("intra\\euro_as", "euro_as", false));
+  EXPECT_EQ(LASTREC(), 0u);
+  DBCLOSEAREA();
+  EXPECT_FALSE(FILE_X("intra\\euro_01.dbf", files));
+  EXPECT_EQ(area(92).lastrec(), 0u);  // the work table rob\euro01
+}
+
 TEST_F(DeclarationFaultsTest, ACorrectionOfMinusHalfAUnitCountsAsMinusOne) {
   sales({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "A1      ", -0.5, -0.5},
          {"S", "FV ", "2       ", "O", "K_DE    ", "1", "A2      ", 2.5, 2.5}});
