@@ -156,15 +156,18 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
     return outcome;
   }
 
-  // The items are grouped on a second thread while this one writes them
-  // into the work table: the grouping only reads the items, the writing
-  // is all the engine's work. The items go in without an index, which is
+  // The items are grouped (and those the product code memory takes are
+  // chosen) on a second thread while this one writes them into the work
+  // table: the grouping only reads the items, the writing is all the
+  // engine's work. The items go in without an index, which is
   // then built in one go.
   std::exception_ptr grouping_failure;
+  std::vector<std::size_t> for_memory;  // and the items the product code memory takes
   std::thread grouping([&] {
     try {
       declaration.positions = group_positions(items, header.dispatches(), declaration.totals, header.rules);
       stop = check_declaration(declaration.positions, declaration.totals, header.dispatches());
+      if (!stop) for_memory = items_for_memory(items, header.dispatches());
     } catch (...) {
       grouping_failure = std::current_exception();
     }
@@ -200,7 +203,7 @@ DeclarationOutcome run_declaration(const DeclarationHeader& header, RunWrites wr
     outcome.message = "Problem z zapisem " + item_work_table(station());
     return outcome;
   }
-  update_item_memory(area(kItemMemoryArea), items, header.dispatches());
+  update_item_memory(area(kItemMemoryArea), items, for_memory);
   close_area(kItemMemoryArea);
   close_area(kWorkTableArea);
   const std::string table = declaration_table(station());

@@ -138,8 +138,7 @@ bool write_items(WorkArea& table, const std::vector<Item>& items) {
   return table.commit();
 }
 
-void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches) {
-  if (items.empty() || !memory.used()) return;
+std::vector<std::size_t> items_for_memory(const std::vector<Item>& items, bool dispatches) {
   // Copied one after another in key order, the items of a product would
   // leave the last one's data: of each product only the item of the
   // greatest key (of equal keys the later one) is written, the products in
@@ -162,7 +161,19 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
   order.reserve(last.size());
   for (const auto& [product, chosen] : last) order.emplace_back(items[chosen.item].key(dispatches), chosen.item);
   std::sort(order.begin(), order.end());
+  std::vector<std::size_t> chosen;
+  chosen.reserve(order.size());
+  for (const auto& [key, item] : order) chosen.push_back(item);
+  return chosen;
+}
 
+void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches) {
+  if (items.empty() || !memory.used()) return;
+  update_item_memory(memory, items, items_for_memory(items, dispatches));
+}
+
+void update_item_memory(WorkArea& memory, const std::vector<Item>& items, const std::vector<std::size_t>& chosen) {
+  if (items.empty() || !memory.used()) return;
   // The memory's records by MAG + INDEKS: a search on its index finds the
   // first of equal keys, the one of the lowest record number. Their bytes
   // are kept for the rewrite.
@@ -191,7 +202,7 @@ void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool d
     run.clear();
     return ok;
   };
-  for (const auto& [key, i] : order) {
+  for (const std::size_t i : chosen) {
     const Item& item = items[i];
     const auto found = records.find(item.mag + item.indeks);
     if (found == records.end()) {

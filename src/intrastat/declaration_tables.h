@@ -26,6 +26,14 @@ bool write_items(WorkArea& table, const std::vector<Item>& items);
 // memory keeps the item of the highest country.
 void update_item_memory(WorkArea& memory, const std::vector<Item>& items, bool dispatches);
 
+// The items update_item_memory writes, in the order it writes them: of
+// each product (MAG + INDEKS) the item of the greatest key (of equal keys
+// the later one), the products in key order. It only reads the items, so
+// a run may work it out beside the engine's work.
+std::vector<std::size_t> items_for_memory(const std::vector<Item>& items, bool dispatches);
+// update_item_memory with the items chosen already.
+void update_item_memory(WorkArea& memory, const std::vector<Item>& items, const std::vector<std::size_t>& chosen);
+
 // The keys (field `field`) of a reference code list open in `list`.
 CodeList read_code_list(WorkArea& list, const char* field);
 

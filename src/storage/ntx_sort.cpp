@@ -137,19 +137,61 @@ void NtxPairSorter::sort_buffer() {
 // Keys longer than the prefix: runs of equal prefixes are ordered by the
 // rest of the key, ties by the order of adding.
 void NtxPairSorter::sort_equal_prefixes() {
-  const unsigned char* tails = tails_.data();
-  const std::size_t size = tail_size_;
-  const bool descending = order_.descending();
-  auto before = [=](const SortItem& a, const SortItem& b) {
-    int c = std::memcmp(tails + a.index * size, tails + b.index * size, size);
-    if (descending) c = -c;
-    return c != 0 ? c < 0 : a.index < b.index;
-  };
   for (auto run = items_.begin(); run != items_.end();) {
     auto end = run + 1;
     while (end != items_.end() && end->prefix == run->prefix) ++end;
-    if (end - run > 1) std::sort(run, end, before);
+    if (end - run > 1) sort_by_tail(&*run, &*run + (end - run), 0);
     run = end;
+  }
+}
+
+// Orders items whose keys agree before byte `offset` of the tail. A short
+// run is sorted by comparing the tails; a longer one by the next 8 tail
+// bytes taken as a number (most pairs differ there, and comparing numbers
+// is cheaper than comparing bytes), then each run of equal numbers by the
+// bytes after them.
+void NtxPairSorter::sort_by_tail(SortItem* first, SortItem* last, std::size_t offset) {
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  const unsigned char* tails = tails_.data();
+  const std::size_t size = tail_size_;
+  const bool descending = order_.descending();
+  if (offset >= size) {
+    std::sort(first, last, [](const SortItem& a, const SortItem& b) { return a.index < b.index; });
+    return;
+  }
+  constexpr std::size_t kShortRun = 16;
+  if (n <= kShortRun) {
+    const std::size_t rest = size - offset;
+    std::sort(first, last, [=](const SortItem& a, const SortItem& b) {
+      int c = std::memcmp(tails + a.index * size + offset, tails + b.index * size + offset, rest);
+      if (descending) c = -c;
+      return c != 0 ? c < 0 : a.index < b.index;
+    });
+    return;
+  }
+  const std::size_t take = std::min(kPrefixBytes, size - offset);
+  struct Keyed {
+    std::uint64_t chunk;
+    SortItem item;
+  };
+  std::vector<Keyed> keyed(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char* bytes = tails + first[i].index * size + offset;
+    std::uint64_t chunk = 0;
+    for (std::size_t k = 0; k < take; ++k) chunk = (chunk << 8) | bytes[k];
+    chunk <<= 8 * (kPrefixBytes - take);
+    keyed[i] = {descending ? ~chunk : chunk, first[i]};
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.chunk != b.chunk ? a.chunk < b.chunk : a.item.index < b.item.index;
+  });
+  for (std::size_t i = 0; i < n; ++i) first[i] = keyed[i].item;
+  if (offset + take >= size) return;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && keyed[j].chunk == keyed[i].chunk) ++j;
+    if (j - i > 1) sort_by_tail(first + i, first + j, offset + take);
+    i = j;
   }
 }
 

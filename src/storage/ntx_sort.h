@@ -52,6 +52,7 @@ class NtxPairSorter {
 
   void sort_buffer();
   void sort_equal_prefixes();
+  void sort_by_tail(SortItem* first, SortItem* last, std::size_t offset);
   const unsigned char* key_of(const SortItem& item);
   bool spill_run();
   bool open_temporary_file();

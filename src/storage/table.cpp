@@ -378,7 +378,7 @@ bool Table::go_to(std::uint32_t n) {
 //
 // A block's size: when the walk said where it goes next
 // (expect_records), the block reaches over the expected records as long
-// as each follows the one before within 2 KB, so a walk in an index's
+// as each follows the one before within 4 KB, so a walk in an index's
 // order over records spread through the file (the lines of one kind of
 // document among all the others) reads little more than the records it
 // visits, in about one read for each run of them, instead of the whole
@@ -391,7 +391,7 @@ bool Table::read_ahead() {
   constexpr std::uint32_t kWalkAfter = 3;          // records in a row that make a walk
   constexpr std::size_t kBlockBytes = 64 * 1024;   // whole records up to this size
   constexpr std::size_t kLeastBlockBytes = 2048;   // ... and at least this many (or two records)
-  constexpr std::size_t kNearBytes = 2048;         // expected records this close are read together
+  constexpr std::size_t kNearBytes = 4096;         // expected records this close are read together
   const std::size_t length = static_cast<std::size_t>(record_length_);
   in_a_row_ = recno_ == last_read_ + 1 ? in_a_row_ + 1 : 1;
   last_read_ = recno_;

@@ -85,6 +85,31 @@ INSTANTIATE_TEST_SUITE_P(Orders, NtxSortRuns,
                                            RunCase{"Unique", 4, true, false}, RunCase{"ShortKeys", 3, false, false}),
                          [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
 
+// Long keys that agree on their first bytes and tie often further on (a
+// commodity code, then countries, then a VAT id): the order is the keys'
+// byte order, ties in record order, both ways round.
+TEST_F(NtxBulkBuild, LongKeysWithLongCommonBeginningsSortByEveryByte) {
+  for (const bool descending : {false, true}) {
+    std::mt19937 random(11);
+    std::vector<KeyEntry> entries;
+    for (std::uint32_t recno = 1; recno <= 5000; ++recno) {
+      std::string key = "0901110" + std::to_string(random() % 2);          // the first 8 bytes: two values
+      key += random() % 4 == 0 ? "DE" : "FR";                               // bytes 8-9
+      key += "  11";                                                        // the same in every key
+      key += std::string(random() % 3, 'Q') + std::to_string(random() % 40);  // ties now and then
+      entries.push_back({padded(key, 34), recno});
+    }
+    auto index = build(descending ? "down" : "up", key_definition(34, false, descending), entries);
+    ASSERT_TRUE(index);
+    std::vector<std::pair<std::string, std::uint32_t>> expected;
+    for (const KeyEntry& e : entries) expected.emplace_back(e.key, e.recno);
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+      return descending ? a.first > b.first : a.first < b.first;
+    });
+    EXPECT_EQ(entries_of(*index), expected) << (descending ? "descending" : "ascending");
+  }
+}
+
 TEST_F(NtxBulkBuild, SortFileThatCannotBeCreatedFailsTheCreation) {
   FaultyFileSystem faulty(files);
   faulty.refuse_open = [](std::string_view name) { return name.size() > 4 && name.substr(name.size() - 4) == ".TMP"; };
