@@ -68,6 +68,106 @@ void scan(Fields& fields, Visit visit) {
   table.set_order(order);
 }
 
+// Where a field lies in a record's bytes (width 0: the table lacks it),
+// taken from the table once, so that a record's bytes can be read
+// without the engine (on another thread).
+struct FieldSpan {
+  std::size_t offset = 0, width = 0;
+};
+FieldSpan span_of(const Fields& table, std::string_view name) {
+  const int position = table.pos(name);
+  if (position <= 0) return {};
+  const FieldDescriptor& f = table.area->table().fields()[static_cast<std::size_t>(position - 1)];
+  return {static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)};
+}
+// A field of a record's bytes; blank when the table lacks it or the
+// record could not be read (empty).
+std::string_view field_of(std::string_view record, FieldSpan at) {
+  if (at.width == 0 || at.offset + at.width > record.size()) return {};
+  return record.substr(at.offset, at.width);
+}
+
+// Records' bytes on their way from a scan to the worker.
+struct RecordBatch {
+  std::string bytes;  // whole records, deleted ones included
+  std::uint32_t first = 0;
+};
+
+// scan() with the records' bytes handed to `take` on a second thread, in
+// record order: the reading (the engine's work) and what is made of the
+// records overlap. The records are read straight from the file many at a
+// time, deleted ones passed over; when such a read fails, the rest of
+// the table goes record by record through the ordinary reads, so that the
+// failure reaches the error handler as in scan() (a record that cannot be
+// read is not handed on). A failure of `take` ends the scan and is thrown
+// again here.
+template <class Take>
+void scan_beside(Fields& fields, Take take) {
+  if (fields.area == nullptr) return;
+  constexpr std::uint32_t kBatchBytes = 256 * 1024;
+  Table& table = fields.area->table();
+  const std::size_t length = static_cast<std::size_t>(table.record_length());
+  const std::uint32_t per_batch = static_cast<std::uint32_t>(std::max<std::size_t>(kBatchBytes / length, 1));
+  BatchHandoff<RecordBatch> handoff(8);
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      while (RecordBatch* batch = handoff.next_full()) {
+        for (std::size_t at = 0; at + length <= batch->bytes.size(); at += length) {
+          if (!is_deleted_flag(batch->bytes[at])) take(std::string_view(batch->bytes).substr(at, length));
+        }
+        handoff.give_back(batch);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+      handoff.stop();
+    }
+  });
+  struct Joined {
+    BatchHandoff<RecordBatch>& handoff;
+    std::thread& worker;
+    ~Joined() {
+      handoff.stop();
+      if (worker.joinable()) worker.join();
+    }
+  } joined{handoff, worker};
+  const std::uint32_t count = table.record_count();
+  std::uint32_t next = 1;
+  while (next <= count) {
+    RecordBatch* batch = handoff.next_free();
+    if (batch == nullptr) break;  // the worker failed
+    if (!table.read_records(next, std::min(per_batch, count - next + 1), batch->bytes) || batch->bytes.empty()) {
+      handoff.give_back(batch);
+      break;
+    }
+    batch->first = next;
+    next += static_cast<std::uint32_t>(batch->bytes.size() / length);
+    handoff.pass(batch);
+  }
+  if (next <= count && !handoff.stopped()) {
+    // The rest record by record, failures through the error handler.
+    WorkArea& area = *fields.area;
+    const int order = area.set_order(0);
+    for (area.go_to(next); !area.eof(); area.skip()) {
+      RecordBatch* batch = handoff.next_free();
+      if (batch == nullptr) break;
+      std::string_view record;
+      if (!table.record_bytes(record) || record.size() != length) {
+        area.get(1);
+        handoff.give_back(batch);
+        continue;
+      }
+      batch->bytes.assign(record);
+      batch->first = area.recno();
+      handoff.pass(batch);
+    }
+    area.set_order(order);
+  }
+  handoff.finish();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 struct Partner {
   bool found = false;
   std::string country = "  ";
@@ -251,9 +351,9 @@ std::int64_t power_of_ten(int digits) {
 
 struct Headers : Fields {
   explicit Headers(WorkArea& table)
-      : Fields(&table), rd(pos("RD")), nrd(pos("NRD")), s_z(pos("S_Z")), waluta(pos("WALUTA")), kurs(pos("KURS")),
-        kurs_decimals(decimals_of(*this, kurs, 6)),
-        documents(area != nullptr ? key_width(*this, {rd, nrd}) : 0, records()) {}
+      : Fields(&table), rd(span_of(*this, "RD")), nrd(span_of(*this, "NRD")), s_z(span_of(*this, "S_Z")),
+        waluta(span_of(*this, "WALUTA")), kurs(span_of(*this, "KURS")),
+        kurs_decimals(decimals_of(*this, pos("KURS"), 6)), documents(rd.width + nrd.width, records()) {}
 
   // A sale in a foreign currency is converted at the header's rate;
   // purchases, the national currency and a missing header or rate are not.
@@ -279,13 +379,15 @@ struct Headers : Fields {
       hashes.clear();
       pending.clear();
     };
-    scan(*this, [&] {
-      key_of(*this, {rd, nrd}, key);
+    // The records are read here and remembered on a second thread.
+    scan_beside(*this, [&](std::string_view record) {
+      key.assign(field_of(record, rd));
+      key.append(field_of(record, nrd));
       if (key.size() != documents.width()) return;  // not a key of this table's width: never found
       keys += key;
       hashes.push_back(FixedKeyIndex::hash_of(key));
       documents.prefetch_slot(hashes.back());
-      remember(pending.emplace_back());
+      remember(pending.emplace_back(), record);
       if (hashes.size() == kAhead) insert_pending();
     });
     insert_pending();
@@ -312,21 +414,22 @@ struct Headers : Fields {
     }
   }
 
-  void remember(Document& document) const {
+  void remember(Document& document, std::string_view record) const {
     document.found = true;
-    if (waluta <= 0 || kurs <= 0) return;
-    std::string_view side = bytes(s_z);
+    if (waluta.width == 0 || kurs.width == 0) return;
+    std::string_view side = field_of(record, s_z);
     while (!side.empty() && side.back() == ' ') side.remove_suffix(1);
-    const std::string_view currency = bytes(waluta);
+    const std::string_view currency = field_of(record, waluta);
     document.currency = currency;
-    const std::int64_t rate = scaled_text(bytes(kurs), kurs_decimals) * power_of_ten(6 - kurs_decimals);
+    const std::int64_t rate = scaled_text(field_of(record, kurs), kurs_decimals) * power_of_ten(6 - kurs_decimals);
     if (side == "S" && !blank(currency) && rate != 0 && !currency.starts_with("PL")) {
       document.converted = true;
       document.rate_millionths = rate;
     }
   }
 
-  int rd, nrd, s_z, waluta, kurs, kurs_decimals;
+  FieldSpan rd, nrd, s_z, waluta, kurs;
+  int kurs_decimals;
   bool scanned = false;
   Document missing;
   std::string last_key;
@@ -339,13 +442,11 @@ struct Headers : Fields {
 // in a record's bytes. Taken from the table before the walk, so that the
 // worker reads the walked records' bytes without asking the engine.
 struct LineLayout {
-  struct Span {
-    std::size_t offset = 0, width = 0;  // width 0: the table lacks the field
-  };
   explicit LineLayout(const Fields& table)
-      : s_z(span(table, "S_Z")), rd(span(table, "RD")), nrd(span(table, "NRD")), data(span(table, "DATA")),
-        kto(span(table, "KTO")), odb(span(table, "ODB")), mag(span(table, "MAG")), indeks(span(table, "INDEKS")),
-        nazwa(span(table, "NAZWA")), ilosc(span(table, "ILOSC")), wartosc(span(table, "WARTOSC")),
+      : s_z(span_of(table, "S_Z")), rd(span_of(table, "RD")), nrd(span_of(table, "NRD")),
+        data(span_of(table, "DATA")), kto(span_of(table, "KTO")), odb(span_of(table, "ODB")),
+        mag(span_of(table, "MAG")), indeks(span_of(table, "INDEKS")), nazwa(span_of(table, "NAZWA")),
+        ilosc(span_of(table, "ILOSC")), wartosc(span_of(table, "WARTOSC")),
         ilosc_decimals(decimals_of(table, table.pos("ILOSC"), 3)),
         wartosc_decimals(decimals_of(table, table.pos("WARTOSC"), 2)) {}
 
@@ -353,38 +454,27 @@ struct LineLayout {
   // could not be read, and its fields are blank).
   void read_wanted(DocumentLine& line, std::string_view record, std::uint32_t recno) const {
     line.record = recno;
-    line.side = field(record, s_z);
-    line.document_kind = field(record, rd);
-    line.contractor_kind = field(record, kto);
-    line.mag = field(record, mag);
+    line.side = field_of(record, s_z);
+    line.document_kind = field_of(record, rd);
+    line.contractor_kind = field_of(record, kto);
+    line.mag = field_of(record, mag);
     line.mag.resize(1, ' ');
-    line.indeks = field(record, indeks);
+    line.indeks = field_of(record, indeks);
     line.indeks.resize(8, ' ');
-    line.quantity_thousandths = scaled_text(field(record, ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
-    line.value_hundredths = scaled_text(field(record, wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
+    line.quantity_thousandths = scaled_text(field_of(record, ilosc), ilosc_decimals) * power_of_ten(3 - ilosc_decimals);
+    line.value_hundredths =
+        scaled_text(field_of(record, wartosc), wartosc_decimals) * power_of_ten(2 - wartosc_decimals);
   }
   // The rest of an accepted line (after read_wanted, of the same record).
   void read_rest(DocumentLine& line, std::string_view record) const {
-    line.document_number = field(record, nrd);
-    line.date = field(record, data);
-    line.contractor_code = field(record, odb);
-    line.name = field(record, nazwa);
+    line.document_number = field_of(record, nrd);
+    line.date = field_of(record, data);
+    line.contractor_code = field_of(record, odb);
+    line.name = field_of(record, nazwa);
   }
 
-  Span s_z, rd, nrd, data, kto, odb, mag, indeks, nazwa, ilosc, wartosc;
+  FieldSpan s_z, rd, nrd, data, kto, odb, mag, indeks, nazwa, ilosc, wartosc;
   int ilosc_decimals, wartosc_decimals;
-
- private:
-  static Span span(const Fields& table, std::string_view name) {
-    const int position = table.pos(name);
-    if (position <= 0) return {};
-    const FieldDescriptor& f = table.area->table().fields()[static_cast<std::size_t>(position - 1)];
-    return {static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)};
-  }
-  static std::string_view field(std::string_view record, Span at) {
-    if (at.width == 0 || at.offset + at.width > record.size()) return {};
-    return record.substr(at.offset, at.width);
-  }
 };
 
 // Walked records on their way from the walk to the worker, which makes

@@ -13,9 +13,10 @@
 #include "storage/share_mode.h"
 
 namespace intra {
-namespace {
 
 bool is_deleted_flag(char flag) { return flag == '*' || flag == 'D'; }
+
+namespace {
 
 // Whether a value has the type a field takes, checked before anything of
 // the record changes.
@@ -398,7 +399,8 @@ bool Table::read_ahead() {
   if (recno_ < ahead_first_ || recno_ >= ahead_first_ + ahead_count_) {
     if (in_a_row_ < kWalkAfter && !block_reads_) return false;
     const std::uint32_t most = static_cast<std::uint32_t>(std::max<std::size_t>(kBlockBytes / length, 2));
-    const std::uint32_t least = std::min(most, static_cast<std::uint32_t>(std::max<std::size_t>(kLeastBlockBytes / length, 2)));
+    const std::uint32_t least =
+        std::min(most, static_cast<std::uint32_t>(std::max<std::size_t>(kLeastBlockBytes / length, 2)));
     std::uint32_t size = most;
     if (!upcoming_.empty()) {
       const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(kNearBytes / length, 1));

@@ -35,6 +35,10 @@ namespace intra {
 class MemoFile;
 class Table;
 
+// Whether a record's first byte marks it deleted ('*', or 'D' as some
+// programs write it).
+bool is_deleted_flag(char flag);
+
 // Told about the changes of a table's records, so that its indexes follow.
 class RecordObserver {
  public:

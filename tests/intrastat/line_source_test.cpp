@@ -67,5 +67,42 @@ TEST_F(LineSourceTest, ASinkThatFailsEndsTheWalkWithItsFailure) {
   EXPECT_EQ(again, 3334);
 }
 
+// The headers are read many records at a time. When such a read fails,
+// the rest goes record by record: a record that still cannot be read
+// reaches the error handler and its document is not known; every other
+// document is, and its lines are converted at its rate.
+TEST_F(LineSourceTest, HeadersReadRecordByRecordAfterAFailedBulkRead) {
+  std::uint64_t first = ~0ull, fifth = 0;
+  std::size_t length = 0;  // known once the table is open
+  files.fail_read = [&](std::string_view name, std::uint64_t offset, std::size_t size) {
+    if (name.find("dowod.dbf") == std::string_view::npos || offset < first) return false;
+    return size > length || offset == fifth;
+  };
+  // The headers opened again, through the failing reads.
+  DBSELECTAREA(6);
+  DBCLOSEAREA();
+  ASSERT_TRUE(DBUSEAREA("26\\12\\dowod", "dowod", true));
+  ASSERT_TRUE(ORDLISTADD("26\\12\\dowod1"));
+  const Table& headers = area(6).table();
+  length = static_cast<std::size_t>(headers.record_length());
+  first = static_cast<std::uint64_t>(headers.header_length());
+  fifth = first + 4 * length;
+  std::size_t known = 0, lines = 0;
+  read_document_lines(area(5), area(6), header_from_publics(), [&](const DocumentLine& line) {
+    ++lines;
+    if (line.document_number == "4       ") {
+      EXPECT_FALSE(line.header_found);
+    } else {
+      ASSERT_TRUE(line.header_found) << line.document_number;
+      EXPECT_EQ(line.rate_millionths, 4'000'000);
+      ++known;
+    }
+  });
+  EXPECT_EQ(lines, 3334u);
+  EXPECT_EQ(known, 3334u - 2);  // document 4: lines 12 and 13 (14 is a purchase)
+  ASSERT_FALSE(handler.errors.empty());
+  EXPECT_NE(handler.errors.front().summary().find("dowod"), std::string::npos) << handler.errors.front().summary();
+}
+
 }  // namespace
 }  // namespace intra
