@@ -169,7 +169,8 @@ void NtxIndex::upcoming_records(std::vector<std::uint32_t>& out, std::size_t mos
   if (cached == nullptr) return;
   const NtxPage page(cached, &geometry_);
   if (page.recno(at.position) != current_recno_) return;
-  for (int entry = at.position + 1; entry < page.count() && out.size() < most; ++entry) out.push_back(page.recno(entry));
+  for (int entry = at.position + 1; entry < page.count() && out.size() < most; ++entry)
+    out.push_back(page.recno(entry));
 }
 
 // ---------------------------------------------------------------------------
