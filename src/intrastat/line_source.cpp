@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "intrastat/batch_handoff.h"
 #include "intrastat/collect.h"
 #include "intrastat/fixed_key_index.h"
+#include "runtime/run_settings.h"
 #include "storage/table.h"
 #include "storage/table_operations.h"
 
@@ -477,17 +479,20 @@ struct LineLayout {
   int ilosc_decimals, wartosc_decimals;
 };
 
-// Walked records on their way from the walk to the worker, which makes
-// their lines, keeps the wanted ones and completes them.
+// Walked records on their way from the walk to the worker: their numbers,
+// in the walk's order; the worker reads them, makes their lines, keeps the
+// wanted ones and completes them.
 struct LineBatch {
   static constexpr std::size_t kRecords = 512;
-  std::string bytes;                           // the records' bytes, one record length each, side by side
-  std::uint32_t numbers[kRecords];             // their record numbers
-  bool read[kRecords];                         // false: the record could not be read (blank fields)
+  std::uint32_t numbers[kRecords];  // the records, in the walk's order
+  std::size_t count = 0;
+  std::string bytes;                // their bytes, one record length each, side by side
+  bool read[kRecords];              // false: the record could not be read (blank fields)
+  std::string block;                // one read of neighbouring records
   std::vector<DocumentLine> lines = std::vector<DocumentLine>(kRecords);  // the wanted ones, at the front
-  std::size_t count = 0;   // records
-  bool made = false;       // the lines are made (by the walk, while the worker falls behind)
-  std::size_t wanted = 0;  // ... and this many are wanted
+  bool made = false;                // the lines are made (by the walk, while the worker falls behind)
+  std::size_t wanted = 0;           // ... and this many are wanted
+  std::vector<std::uint32_t> unread;  // records whose read failed, for the walk to report
 };
 constexpr std::size_t kBatchesInFlight = 8;
 
@@ -500,6 +505,7 @@ class Reader {
 
   void run(const LineBatchSink& sink) {
     if (lines_.area == nullptr) return;
+    hide_deleted_ = run_settings().deleted_hidden;
     // The master data first: read while no index read lock is kept, so
     // no other station's writer waits for these reads.
     for (Contractors& register_ : contractors_) register_.load();
@@ -521,7 +527,11 @@ class Reader {
           accepted.clear();
           product_hashes.clear();
           document_hashes.clear();
-          const std::size_t wanted = batch->made ? batch->wanted : keep_wanted(*batch);
+          const std::size_t wanted = batch->made ? batch->wanted : make_lines(*batch);
+          if (!batch->unread.empty()) {
+            const std::lock_guard lock(unread_mutex_);
+            unread_.insert(unread_.end(), batch->unread.begin(), batch->unread.end());
+          }
           for (std::size_t i = 0; i < wanted; ++i) {
             const DocumentLine& line = batch->lines[i];
             product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
@@ -553,42 +563,35 @@ class Reader {
       }
     } joined{handoff, worker};
 
-    // The lines are read in blocks (the walk only reads): see
-    // Table::set_block_reads. The table's own setting comes back however
-    // the walk ends.
-    struct BlockReads {
-      Table& table;
-      bool before = table.block_reads();
-      ~BlockReads() { table.set_block_reads(before); }
-    } block_reads{lines_.area->table()};
-    block_reads.table.set_block_reads(true);
-    const std::size_t length = static_cast<std::size_t>(lines_.area->table().record_length());
+    // The walk only steps through the index: deleted records are shown to
+    // it (the setting comes back however the walk ends), and the records
+    // are read where their lines are made (make_lines).
+    struct DeletedShown {
+      bool before = run_settings().deleted_hidden;
+      DeletedShown() { run_settings().deleted_hidden = false; }
+      ~DeletedShown() { run_settings().deleted_hidden = before; }
+    } deleted_shown;
     LineBatch* batch = handoff.next_free();
-    if (batch != nullptr) batch->bytes.resize(LineBatch::kRecords * length);
+    if (batch != nullptr) batch->count = 0;
     for (lines_.area->go_top(); batch != nullptr && !lines_.area->eof(); lines_.area->skip()) {
-      // The record's bytes, taken once; a record that cannot be read goes
-      // to the error handler through the ordinary read, and its fields are
-      // then blank.
-      std::string_view record;
-      const bool read = lines_.area->table().record_bytes(record) && record.size() == length;
-      if (!read) lines_.area->get(1);
-      const std::size_t at = batch->count;
-      if (read) std::memcpy(batch->bytes.data() + at * length, record.data(), length);
-      batch->numbers[at] = lines_.area->recno();
-      batch->read[at] = read;
+      batch->numbers[batch->count] = lines_.area->recno();
       if (++batch->count == LineBatch::kRecords) {
         hand_on(handoff, *batch);
         batch = handoff.next_free();
-        if (batch != nullptr) {
-          batch->count = 0;
-          batch->bytes.resize(LineBatch::kRecords * length);
-        }
+        if (batch != nullptr) batch->count = 0;
       }
     }
     if (batch != nullptr && batch->count > 0) hand_on(handoff, *batch);
     handoff.finish();
     worker.join();
     if (worker_failure) std::rethrow_exception(worker_failure);
+    // A record that could not be read counted as blank (as when a read of
+    // it fails in a walk); the failure goes to the error handler through
+    // the ordinary read.
+    for (const std::uint32_t recno : unread_) {
+      lines_.area->go_to(recno);
+      lines_.area->get(1);
+    }
   }
 
  private:
@@ -598,18 +601,53 @@ class Reader {
   // it otherwise leaves to the worker (runs of lines the filters reject).
   void hand_on(BatchHandoff<LineBatch>& handoff, LineBatch& batch) const {
     batch.made = handoff.queued() >= kBatchesInFlight / 2;
-    if (batch.made) batch.wanted = keep_wanted(batch);
+    if (batch.made) batch.wanted = make_lines(batch);
     handoff.pass(&batch);
   }
 
-  // Makes the lines of a batch's records and keeps the wanted ones at the
-  // front of its lines, in the walk's order; gives how many.
-  std::size_t keep_wanted(LineBatch& batch) const {
-    const std::size_t length = batch.count > 0 ? batch.bytes.size() / LineBatch::kRecords : 0;
+  // Reads a batch's records, makes their lines and keeps the wanted ones at
+  // the front of its lines, in the walk's order; gives how many. Either
+  // thread may do it (Table::read_raw). Neighbouring records are read
+  // together: a read reaches over the batch's next records as long as each
+  // lies within 4 KB after the one before, up to 64 KB.
+  std::size_t make_lines(LineBatch& batch) const {
+    const Table& table = lines_.area->table();
+    const std::size_t length = static_cast<std::size_t>(table.record_length());
+    const std::uint32_t near = static_cast<std::uint32_t>(std::max<std::size_t>(4096 / length, 1));
+    const std::uint32_t most = static_cast<std::uint32_t>(std::max<std::size_t>(65536 / length, 1));
+    batch.bytes.resize(batch.count * length);
+    batch.unread.clear();
+    for (std::size_t i = 0; i < batch.count;) {
+      const std::uint32_t first = batch.numbers[i];
+      std::uint32_t last = first;
+      std::size_t j = i + 1;
+      while (j < batch.count && batch.numbers[j] > last && batch.numbers[j] - last <= near &&
+             batch.numbers[j] - first < most)
+        last = batch.numbers[j++];
+      const std::uint32_t span = last - first + 1;
+      batch.block.resize(static_cast<std::size_t>(span) * length);
+      const long long got = table.read_raw(first, span, batch.block.data());
+      const std::size_t records = got > 0 ? static_cast<std::size_t>(got) / length : 0;
+      for (std::size_t k = i; k < j; ++k) {
+        const std::size_t at = batch.numbers[k] - first;
+        char* into = batch.bytes.data() + k * length;
+        if (at < records) {
+          std::memcpy(into, batch.block.data() + at * length, length);
+          batch.read[k] = true;
+        } else {
+          // The read failed or ended early: this record is read by itself,
+          // so that only a record that cannot be read is lost.
+          batch.read[k] = span > 1 && table.read_raw(batch.numbers[k], 1, into) == static_cast<long long>(length);
+          if (!batch.read[k]) batch.unread.push_back(batch.numbers[k]);
+        }
+      }
+      i = j;
+    }
     std::size_t wanted = 0;
     for (std::size_t i = 0; i < batch.count; ++i) {
       const std::string_view record =
           batch.read[i] ? std::string_view(batch.bytes).substr(i * length, length) : std::string_view();
+      if (hide_deleted_ && !record.empty() && is_deleted_flag(record[0])) continue;
       DocumentLine& line = batch.lines[wanted];
       layout_.read_wanted(line, record, batch.numbers[i]);
       if (!line_wanted(line, header_)) continue;
@@ -649,6 +687,9 @@ class Reader {
 
   Fields lines_;
   LineLayout layout_;
+  bool hide_deleted_ = true;               // the walk's setting: deleted lines count for nothing
+  std::mutex unread_mutex_;
+  std::vector<std::uint32_t> unread_;      // records the worker could not read
   Headers headers_;
   const DeclarationHeader& header_;
   Contractors contractors_[4];

@@ -493,6 +493,14 @@ bool Table::read_records(std::uint32_t first, std::uint32_t count, std::string& 
   return true;
 }
 
+long long Table::read_raw(std::uint32_t first, std::uint32_t count, char* out) const {
+  if (first < 1 || count == 0) return 0;
+  const std::size_t length = static_cast<std::size_t>(record_length_);
+  const long long got = file_->read_at(record_offset(first), out, static_cast<std::size_t>(count) * length);
+  if (got < 0) return -1;
+  return static_cast<long long>(static_cast<std::size_t>(got) / length * length);
+}
+
 bool Table::get(int field, Value& out) {
   std::string_view bytes;
   const bool ok = raw(field, bytes);

@@ -145,6 +145,13 @@ class Table {
   // (bulk index builds). Reads whole records only; `out` may come back
   // shorter when the file ends.
   bool read_records(std::uint32_t first, std::uint32_t count, std::string& out);
+  // Records first .. first + count - 1 as the file holds them now, into
+  // `out` (room for count records): the bytes read (whole records only),
+  // or -1 when the read failed. It uses nothing of the open but its file
+  // and its layout, so a second thread may read records with it while this
+  // thread walks an index of the table (a pass that only reads); what goes
+  // wrong is the caller's to report, through the ordinary reads.
+  long long read_raw(std::uint32_t first, std::uint32_t count, char* out) const;
   // For a pass that only reads a shared table, in any order: a record not
   // in the block read last is read with the records after it in one block
   // of at most 64 KB, and the records of that block are taken from it

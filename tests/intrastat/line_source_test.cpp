@@ -11,6 +11,9 @@
 
 #include "collection_fixture.h"
 #include "intrastat/declaration_publics.h"
+#include "runtime/run_settings.h"
+#include "storage/table.h"
+#include "storage/table_operations.h"
 
 namespace intra {
 namespace {
@@ -102,6 +105,53 @@ TEST_F(LineSourceTest, HeadersReadRecordByRecordAfterAFailedBulkRead) {
   EXPECT_EQ(known, 3334u - 2);  // document 4: lines 12 and 13 (14 is a purchase)
   ASSERT_FALSE(handler.errors.empty());
   EXPECT_NE(handler.errors.front().summary().find("dowod"), std::string::npos) << handler.errors.front().summary();
+}
+
+// The walk reads the lines where they are made: deleted lines count for
+// nothing (unless deleted records are shown), and a line that cannot be
+// read is lost alone, its failure going to the error handler; its
+// neighbours, read with it at first, are read again one by one.
+TEST_F(LineSourceTest, DeletedLinesCountForNothingAndAnUnreadableOneGoesToTheHandler) {
+  {
+    TableError error;
+    auto other = Table::open(files, "26\\12\\dow", OpenOptions{true, false}, error);  // another station
+    ASSERT_TRUE(other) << error.message();
+    for (const std::uint32_t recno : {1u, 4u}) {
+      ASSERT_TRUE(other->go_to(recno) && other->lock_record(recno));
+      ASSERT_TRUE(other->delete_record());
+      ASSERT_TRUE(other->unlock_all());
+    }
+  }
+  std::uint64_t seventh = 0;
+  std::size_t length = 0;
+  files.fail_read = [&](std::string_view name, std::uint64_t offset, std::size_t size) {
+    if (name.find("dow.dbf") == std::string_view::npos || length == 0) return false;
+    return offset <= seventh && seventh < offset + size;
+  };
+  // The lines opened again, through the failing reads.
+  DBSELECTAREA(5);
+  DBCLOSEAREA();
+  ASSERT_TRUE(DBUSEAREA("26\\12\\dow", "dow", true));
+  const Table& lines = area(5).table();
+  length = static_cast<std::size_t>(lines.record_length());
+  seventh = static_cast<std::uint64_t>(lines.header_length()) + 6 * length;
+
+  std::vector<std::int64_t> records;
+  read_document_lines(area(5), area(6), header_from_publics(),
+                      [&](const DocumentLine& line) { records.push_back(line.record); });
+  ASSERT_EQ(records.size(), 3334u - 3);
+  EXPECT_EQ(std::vector<std::int64_t>(records.begin(), records.begin() + 4), (std::vector<std::int64_t>{2, 5, 8, 10}));
+  ASSERT_EQ(handler.errors.size(), 1u);
+  EXPECT_NE(handler.errors.front().summary().find("dow"), std::string::npos) << handler.errors.front().summary();
+
+  // Deleted records shown: the deleted lines count again.
+  run_settings().deleted_hidden = false;
+  records.clear();
+  read_document_lines(area(5), area(6), header_from_publics(),
+                      [&](const DocumentLine& line) { records.push_back(line.record); });
+  run_settings().deleted_hidden = true;
+  EXPECT_EQ(records.size(), 3334u - 1);
+  EXPECT_TRUE(run_settings().deleted_hidden);
 }
 
 }  // namespace
