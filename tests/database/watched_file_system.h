@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/file_system.h"
+#include "support/forwarding_file.h"
 #include "support/forwarding_file_system.h"
 
 namespace intra::testing {
@@ -36,30 +37,21 @@ class WatchedFileSystem final : public ForwardingFileSystem {
   }
 
  private:
-  class Failing final : public File {
+  class Failing final : public ForwardingFile {
    public:
     Failing(std::unique_ptr<File> f, std::string name,
             std::function<bool(std::string_view, std::uint64_t, std::size_t)>& fail)
-        : f_(std::move(f)), name_(std::move(name)), fail_(fail) {}
+        : ForwardingFile(std::move(f)), name_(std::move(name)), fail_(fail) {}
     long long read_at(std::uint64_t o, void* b, std::size_t n) override {
       if (fail_ && fail_(name_, o, n)) {
         error_ = 5;
         return -1;
       }
-      return f_->read_at(o, b, n);
+      return ForwardingFile::read_at(o, b, n);
     }
-    long long write_at(std::uint64_t o, const void* b, std::size_t n) override { return f_->write_at(o, b, n); }
-    std::optional<std::uint64_t> size() override { return f_->size(); }
-    bool truncate(std::uint64_t n) override { return f_->truncate(n); }
-    bool sync() override { return f_->sync(); }
-    bool lock(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock(o, n, x); }
-    bool lock_wait(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock_wait(o, n, x); }
-    bool unlock(std::uint64_t o, std::uint64_t n) override { return f_->unlock(o, n); }
-    int os_error() const override { return error_ != 0 ? error_ : f_->os_error(); }
-    std::uint64_t identity() override { return f_->identity(); }
+    int os_error() const override { return error_ != 0 ? error_ : ForwardingFile::os_error(); }
 
    private:
-    std::unique_ptr<File> f_;
     std::string name_;
     std::function<bool(std::string_view, std::uint64_t, std::size_t)>& fail_;
     int error_ = 0;

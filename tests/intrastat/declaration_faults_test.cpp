@@ -33,6 +33,22 @@ struct DeclarationFaultsTest : ::testing::Test, testing::CollectionFixture {
   void sales(const std::vector<Line>& lines) {
     documents(lines, {{"FV ", "1       ", "S", "PLN", 1}, {"FV ", "2       ", "S", "PLN", 1}});
   }
+  // Sales of A1 and A2 worth `first` and `second` stop the run with
+  // `message`, and nothing of it is kept: the memory learnt nothing, no
+  // declaration table was made, the work table holds no item.
+  void expect_stop_keeping_nothing(double first, double second, const std::string& message) {
+    sales({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "A1      ", 1, first},
+           {"S", "FV ", "2       ", "O", "K_DE    ", "1", "A2      ", 1, second}});
+    const DeclarationOutcome outcome = run_declaration(header_from_publics());
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, message);
+    DBSELECTAREA(250);
+    ASSERT_TRUE(DBUSEAREA("intra\\euro_as", "euro_as", false));
+    EXPECT_EQ(LASTREC(), 0u);
+    DBCLOSEAREA();
+    EXPECT_FALSE(FILE_X("intra\\euro_01.dbf", files));
+    EXPECT_EQ(area(92).lastrec(), 0u);  // the work table rob\euro01
+  }
   std::vector<std::string> declaration_column(const char* field) {
     std::vector<std::string> out;
     WorkArea& euro = area(92);
@@ -71,34 +87,14 @@ TEST_F(DeclarationFaultsTest, ASingleItemTooLargeStopsTheCollectionNamingIt) {
 }
 
 TEST_F(DeclarationFaultsTest, ASingleItemTooLargeStopsTheRunBeforeAnythingIsWritten) {
-  sales({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "A1      ", 1, 20'000'000'000},
-         {"S", "FV ", "2       ", "O", "K_DE    ", "1", "A2      ", 1, 100}});
-  const DeclarationOutcome outcome = run_declaration(header_from_publics());
-  EXPECT_FALSE(outcome.done);
-  EXPECT_EQ(outcome.message, "Za duza wartosc towaru 1 A1 kraj DE: 20000000000");
-  // The memory learnt nothing, no declaration table was made.
-  DBSELECTAREA(250);
-  ASSERT_TRUE(DBUSEAREA("intra\\euro_as", "euro_as", false));
-  EXPECT_EQ(LASTREC(), 0u);
-  DBCLOSEAREA();
-  EXPECT_FALSE(FILE_X("intra\\euro_01.dbf", files));
+  expect_stop_keeping_nothing(20'000'000'000, 100, "Za duza wartosc towaru 1 A1 kraj DE: 20000000000");
 }
 
 // Two items that fit, summed into one position that does not: the grouping
 // stops the run, and nothing of it is kept (memory, declaration table,
 // the items the work table received meanwhile).
 TEST_F(DeclarationFaultsTest, APositionTooLargeStopsTheRunAndKeepsNothingOfIt) {
-  sales({{"S", "FV ", "1       ", "O", "K_DE    ", "1", "A1      ", 1, 6'000'000'000},
-         {"S", "FV ", "2       ", "O", "K_DE    ", "1", "A2      ", 1, 6'000'000'000}});
-  const DeclarationOutcome outcome = run_declaration(header_from_publics());
-  EXPECT_FALSE(outcome.done);
-  EXPECT_EQ(outcome.message, "Za duza wartosc pozycji 09011100 kraj DE: 12000000000");
-  DBSELECTAREA(250);
-  ASSERT_TRUE(DBUSEAREA("intra\\euro_as", "euro_as", false));
-  EXPECT_EQ(LASTREC(), 0u);
-  DBCLOSEAREA();
-  EXPECT_FALSE(FILE_X("intra\\euro_01.dbf", files));
-  EXPECT_EQ(area(92).lastrec(), 0u);  // the work table rob\euro01
+  expect_stop_keeping_nothing(6'000'000'000, 6'000'000'000, "Za duza wartosc pozycji 09011100 kraj DE: 12000000000");
 }
 
 TEST_F(DeclarationFaultsTest, ACorrectionOfMinusHalfAUnitCountsAsMinusOne) {

@@ -5,6 +5,7 @@
 
 #include "storage/index_list.h"
 #include "storage/table_cursor.h"
+#include "support/forwarding_file.h"
 #include "support/forwarding_file_system.h"
 #include "table_fixture.h"
 
@@ -59,25 +60,16 @@ class SyncWatch final : public intra::testing::ForwardingFileSystem {
   }
 
  private:
-  class Watched final : public File {
+  class Watched final : public intra::testing::ForwardingFile {
    public:
     Watched(std::unique_ptr<File> f, std::string name, std::vector<std::string>& synced)
-        : f_(std::move(f)), name_(std::move(name)), synced_(synced) {}
-    long long read_at(std::uint64_t o, void* b, std::size_t n) override { return f_->read_at(o, b, n); }
-    long long write_at(std::uint64_t o, const void* b, std::size_t n) override { return f_->write_at(o, b, n); }
-    std::optional<std::uint64_t> size() override { return f_->size(); }
-    bool truncate(std::uint64_t n) override { return f_->truncate(n); }
+        : ForwardingFile(std::move(f)), name_(std::move(name)), synced_(synced) {}
     bool sync() override {
       synced_.push_back(name_);
-      return f_->sync();
+      return ForwardingFile::sync();
     }
-    bool lock(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock(o, n, x); }
-    bool lock_wait(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock_wait(o, n, x); }
-    bool unlock(std::uint64_t o, std::uint64_t n) override { return f_->unlock(o, n); }
-    int os_error() const override { return f_->os_error(); }
 
    private:
-    std::unique_ptr<File> f_;
     std::string name_;
     std::vector<std::string>& synced_;
   };
@@ -198,26 +190,17 @@ class ReadCount final : public intra::testing::ForwardingFileSystem {
   }
 
  private:
-  class Counted final : public File {
+  class Counted final : public intra::testing::ForwardingFile {
    public:
-    Counted(std::unique_ptr<File> f, ReadCount& count) : f_(std::move(f)), count_(count) {}
+    Counted(std::unique_ptr<File> f, ReadCount& count) : ForwardingFile(std::move(f)), count_(count) {}
     long long read_at(std::uint64_t o, void* b, std::size_t n) override {
-      const long long got = f_->read_at(o, b, n);
+      const long long got = ForwardingFile::read_at(o, b, n);
       ++count_.reads;
       if (got > 0) count_.bytes += static_cast<std::uint64_t>(got);
       return got;
     }
-    long long write_at(std::uint64_t o, const void* b, std::size_t n) override { return f_->write_at(o, b, n); }
-    std::optional<std::uint64_t> size() override { return f_->size(); }
-    bool truncate(std::uint64_t n) override { return f_->truncate(n); }
-    bool sync() override { return f_->sync(); }
-    bool lock(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock(o, n, x); }
-    bool lock_wait(std::uint64_t o, std::uint64_t n, bool x) override { return f_->lock_wait(o, n, x); }
-    bool unlock(std::uint64_t o, std::uint64_t n) override { return f_->unlock(o, n); }
-    int os_error() const override { return f_->os_error(); }
 
    private:
-    std::unique_ptr<File> f_;
     ReadCount& count_;
   };
   std::string counted_;
