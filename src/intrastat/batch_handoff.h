@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace intra {
@@ -101,6 +103,44 @@ class BatchHandoff {
   std::deque<Batch*> full_;
   bool finished_ = false;
   bool stopped_ = false;
+};
+
+// The consuming side of a handoff on a thread of its own, for as long as
+// the object lives. A failure `consume` throws stops the handoff (nobody
+// waits any more) and is thrown again by finish(). However the
+// producing side ends, the destructor stops the handoff and joins.
+template <class Batch>
+class HandoffConsumer {
+ public:
+  template <class Consume>
+  HandoffConsumer(BatchHandoff<Batch>& handoff, Consume consume)
+      : handoff_(handoff), thread_([this, consume]() mutable {
+          try {
+            consume();
+          } catch (...) {
+            failure_ = std::current_exception();
+            handoff_.stop();
+          }
+        }) {}
+  ~HandoffConsumer() {
+    handoff_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  HandoffConsumer(const HandoffConsumer&) = delete;
+  HandoffConsumer& operator=(const HandoffConsumer&) = delete;
+
+  // The producer is done: the consumer takes what is queued and ends; its
+  // failure, if any, is thrown here.
+  void finish() {
+    handoff_.finish();
+    thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  BatchHandoff<Batch>& handoff_;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: it starts once the rest is in place
 };
 
 }  // namespace intra

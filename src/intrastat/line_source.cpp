@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "intrastat/batch_handoff.h"
@@ -111,28 +109,14 @@ void scan_beside(Fields& fields, Take take) {
   const std::size_t length = static_cast<std::size_t>(table.record_length());
   const std::uint32_t per_batch = static_cast<std::uint32_t>(std::max<std::size_t>(kBatchBytes / length, 1));
   BatchHandoff<RecordBatch> handoff(8);
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      while (RecordBatch* batch = handoff.next_full()) {
-        for (std::size_t at = 0; at + length <= batch->bytes.size(); at += length) {
-          if (!is_deleted_flag(batch->bytes[at])) take(std::string_view(batch->bytes).substr(at, length));
-        }
-        handoff.give_back(batch);
+  HandoffConsumer<RecordBatch> worker(handoff, [&] {
+    while (RecordBatch* batch = handoff.next_full()) {
+      for (std::size_t at = 0; at + length <= batch->bytes.size(); at += length) {
+        if (!is_deleted_flag(batch->bytes[at])) take(std::string_view(batch->bytes).substr(at, length));
       }
-    } catch (...) {
-      failure = std::current_exception();
-      handoff.stop();
+      handoff.give_back(batch);
     }
   });
-  struct Joined {
-    BatchHandoff<RecordBatch>& handoff;
-    std::thread& worker;
-    ~Joined() {
-      handoff.stop();
-      if (worker.joinable()) worker.join();
-    }
-  } joined{handoff, worker};
   const std::uint32_t count = table.record_count();
   std::uint32_t next = 1;
   while (next <= count) {
@@ -165,9 +149,7 @@ void scan_beside(Fields& fields, Take take) {
     }
     area.set_order(order);
   }
-  handoff.finish();
-  worker.join();
-  if (failure) std::rethrow_exception(failure);
+  worker.finish();
 }
 
 struct Partner {
@@ -512,56 +494,42 @@ class Reader {
     headers_.load();
     stock_.load();
 
-    // Two threads share the pass: this one walks the lines table (all the
-    // engine's work, its locks and its questions stay here) and hands the
-    // walked records' bytes on in batches; the worker makes their lines,
-    // keeps the wanted ones, completes them from the remembered master
-    // data and gives them to `sink`, in the walk's order.
+    // Two threads share the pass: this one walks the lines table's index
+    // (all the engine's work, its locks and its questions stay here) and
+    // hands the record numbers on in batches; the worker reads the
+    // records, makes their lines, keeps the wanted ones, completes them
+    // from the remembered master data and gives them to `sink`, in the
+    // walk's order.
     BatchHandoff<LineBatch> handoff(kBatchesInFlight);
-    std::exception_ptr worker_failure;
-    std::thread worker([&] {
-      try {
-        std::vector<const DocumentLine*> accepted;
-        std::vector<std::uint32_t> product_hashes, document_hashes;
-        while (LineBatch* batch = handoff.next_full()) {
-          accepted.clear();
-          product_hashes.clear();
-          document_hashes.clear();
-          const std::size_t wanted = batch->made ? batch->wanted : make_lines(*batch);
-          if (!batch->unread.empty()) {
-            const std::lock_guard lock(unread_mutex_);
-            unread_.insert(unread_.end(), batch->unread.begin(), batch->unread.end());
-          }
-          for (std::size_t i = 0; i < wanted; ++i) {
-            const DocumentLine& line = batch->lines[i];
-            product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
-            if (i == 0 || line.document_number != batch->lines[i - 1].document_number ||
-                line.document_kind != batch->lines[i - 1].document_kind)
-              document_hashes.push_back(FixedKeyIndex::hash_of(line.document_kind + line.document_number));
-          }
-          stock_.ask_ahead(product_hashes);
-          headers_.ask_ahead(document_hashes);
-          for (std::size_t i = 0; i < wanted; ++i) {
-            DocumentLine& line = batch->lines[i];
-            if (complete(line, product_hashes[i])) accepted.push_back(&line);
-          }
-          if (!accepted.empty()) sink(accepted);
-          handoff.give_back(batch);
+    HandoffConsumer<LineBatch> worker(handoff, [&] {
+      std::vector<const DocumentLine*> accepted;
+      std::vector<std::uint32_t> product_hashes, document_hashes;
+      while (LineBatch* batch = handoff.next_full()) {
+        accepted.clear();
+        product_hashes.clear();
+        document_hashes.clear();
+        const std::size_t wanted = batch->made ? batch->wanted : make_lines(*batch);
+        if (!batch->unread.empty()) {
+          const std::lock_guard lock(unread_mutex_);
+          unread_.insert(unread_.end(), batch->unread.begin(), batch->unread.end());
         }
-      } catch (...) {
-        worker_failure = std::current_exception();
-        handoff.stop();
+        for (std::size_t i = 0; i < wanted; ++i) {
+          const DocumentLine& line = batch->lines[i];
+          product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
+          if (i == 0 || line.document_number != batch->lines[i - 1].document_number ||
+              line.document_kind != batch->lines[i - 1].document_kind)
+            document_hashes.push_back(FixedKeyIndex::hash_of(line.document_kind + line.document_number));
+        }
+        stock_.ask_ahead(product_hashes);
+        headers_.ask_ahead(document_hashes);
+        for (std::size_t i = 0; i < wanted; ++i) {
+          DocumentLine& line = batch->lines[i];
+          if (complete(line, product_hashes[i])) accepted.push_back(&line);
+        }
+        if (!accepted.empty()) sink(accepted);
+        handoff.give_back(batch);
       }
     });
-    // However the walk ends, the worker is not left waiting.
-    struct Joined {
-      BatchHandoff<LineBatch>& handoff;
-      std::thread& worker;
-      ~Joined() {
-        handoff.stop();
-        if (worker.joinable()) worker.join();
-      }
-    } joined{handoff, worker};
 
     // The walk only steps through the index: deleted records are shown to
     // it (the setting comes back however the walk ends), and the records
@@ -582,9 +550,7 @@ class Reader {
       }
     }
     if (batch != nullptr && batch->count > 0) hand_on(handoff, *batch);
-    handoff.finish();
-    worker.join();
-    if (worker_failure) std::rethrow_exception(worker_failure);
+    worker.finish();
     // A record that could not be read counted as blank (as when a read of
     // it fails in a walk); the failure goes to the error handler through
     // the ordinary read.
