@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,7 +89,6 @@ std::string_view field_of(std::string_view record, FieldSpan at) {
 // Records' bytes on their way from a scan to the worker.
 struct RecordBatch {
   std::string bytes;  // whole records, deleted ones included
-  std::uint32_t first = 0;
 };
 
 // scan() with the records' bytes handed to `take` on a second thread, in
@@ -126,7 +124,6 @@ void scan_beside(Fields& fields, Take take) {
       handoff.give_back(batch);
       break;
     }
-    batch->first = next;
     next += static_cast<std::uint32_t>(batch->bytes.size() / length);
     handoff.pass(batch);
   }
@@ -144,7 +141,6 @@ void scan_beside(Fields& fields, Take take) {
         continue;
       }
       batch->bytes.assign(record);
-      batch->first = area.recno();
       handoff.pass(batch);
     }
     area.set_order(order);
@@ -509,10 +505,8 @@ class Reader {
         product_hashes.clear();
         document_hashes.clear();
         const std::size_t wanted = batch->made ? batch->wanted : make_lines(*batch);
-        if (!batch->unread.empty()) {
-          const std::lock_guard lock(unread_mutex_);
-          unread_.insert(unread_.end(), batch->unread.begin(), batch->unread.end());
-        }
+        // Only this thread adds to them; the walk reads them once it has joined.
+        unread_.insert(unread_.end(), batch->unread.begin(), batch->unread.end());
         for (std::size_t i = 0; i < wanted; ++i) {
           const DocumentLine& line = batch->lines[i];
           product_hashes.push_back(FixedKeyIndex::hash_of(line.mag + line.indeks));
@@ -654,7 +648,6 @@ class Reader {
   Fields lines_;
   LineLayout layout_;
   bool hide_deleted_ = true;               // the walk's setting: deleted lines count for nothing
-  std::mutex unread_mutex_;
   std::vector<std::uint32_t> unread_;      // records the worker could not read
   Headers headers_;
   const DeclarationHeader& header_;

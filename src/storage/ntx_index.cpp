@@ -161,18 +161,6 @@ std::string NtxIndex::order_name() const {
   return upper_ascii(base_name_of(file_name_));
 }
 
-void NtxIndex::upcoming_records(std::vector<std::uint32_t>& out, std::size_t most) {
-  out.clear();
-  if (!on_key_ || !path_valid_ || path_.empty()) return;
-  const NtxPathLevel& at = path_.back();
-  NtxPageBuffer* cached = store_.cache().find(at.page);
-  if (cached == nullptr) return;
-  const NtxPage page(cached, &geometry_);
-  if (page.recno(at.position) != current_recno_) return;
-  for (int entry = at.position + 1; entry < page.count() && out.size() < most; ++entry)
-    out.push_back(page.recno(entry));
-}
-
 // ---------------------------------------------------------------------------
 // Operations under the index locks
 

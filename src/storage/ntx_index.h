@@ -122,12 +122,7 @@ class NtxIndex final : public KeptReadLock {
   bool bof() const { return bof_; }
   bool on_key() const { return on_key_; }
   const std::string& current_key() const { return current_key_; }  // empty when not on a key
-  std::uint32_t current_recno() const { return current_recno_; }
-  // The record numbers of the keys after the current one on its page, as
-  // this station last read the page (none when it is no longer cached):
-  // where a walk forward goes next. Reads nothing and takes no lock, so
-  // they may be out of date: a hint for reading records ahead, no more.
-  void upcoming_records(std::vector<std::uint32_t>& out, std::size_t most);   // 0 when not on a key
+  std::uint32_t current_recno() const { return current_recno_; }   // 0 when not on a key
   // Whether the path to the current key is still the one the last
   // positioning found (not discarded by the version protocol or changed by
   // an update since).

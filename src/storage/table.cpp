@@ -355,7 +355,6 @@ bool Table::go_to(std::uint32_t n) {
   error_ = TableError();
   if (!open_) return fail(TableErrorKind::ReadError, "table is closed");
   const bool written = flush_record();
-  upcoming_.clear();  // a hint is for the record the walk arrives at next
   if (n >= 1 && n > count_ && shared_) recount();
   if (n < 1 || n > count_) {
     recno_ = count_ + 1;
@@ -376,57 +375,24 @@ bool Table::go_to(std::uint32_t n) {
 // another) leaves it. With block reads (a shared pass that only reads)
 // every record outside the block starts a new one. False when the record
 // is to be read by itself.
-//
-// A block's size: when the walk said where it goes next
-// (expect_records), the block reaches over the expected records as long
-// as each follows the one before within 4 KB, so a walk in an index's
-// order over records spread through the file (the lines of one kind of
-// document among all the others) reads little more than the records it
-// visits, in about one read for each run of them, instead of the whole
-// file once for each run of keys. Otherwise the size follows how the
-// walk used the block before: a walk that goes on right after the end of
-// a block it used to the end gets blocks twice as large, up to 64 KB; a
-// walk that left a block early, for a record further on, gets about twice
-// what it used of it.
 bool Table::read_ahead() {
   constexpr std::uint32_t kWalkAfter = 3;          // records in a row that make a walk
   constexpr std::size_t kBlockBytes = 64 * 1024;   // whole records up to this size
-  constexpr std::size_t kLeastBlockBytes = 2048;   // ... and at least this many (or two records)
-  constexpr std::size_t kNearBytes = 4096;         // expected records this close are read together
   const std::size_t length = static_cast<std::size_t>(record_length_);
   in_a_row_ = recno_ == last_read_ + 1 ? in_a_row_ + 1 : 1;
   last_read_ = recno_;
   if (recno_ < ahead_first_ || recno_ >= ahead_first_ + ahead_count_) {
     if (in_a_row_ < kWalkAfter && !block_reads_) return false;
-    const std::uint32_t most = static_cast<std::uint32_t>(std::max<std::size_t>(kBlockBytes / length, 2));
-    const std::uint32_t least =
-        std::min(most, static_cast<std::uint32_t>(std::max<std::size_t>(kLeastBlockBytes / length, 2)));
-    std::uint32_t size = most;
-    if (!upcoming_.empty()) {
-      const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(kNearBytes / length, 1));
-      std::uint32_t last = recno_;
-      for (const std::uint32_t next : upcoming_) {
-        if (next <= last || next - last > gap || next - recno_ >= most) break;
-        last = next;
-      }
-      size = std::max<std::uint32_t>(last - recno_ + 1, 2);
-      upcoming_.clear();
-    } else if (ahead_count_ > 0) {
-      const bool went_on = recno_ == ahead_first_ + ahead_count_ && ahead_used_ == ahead_count_;
-      size = std::clamp(2 * (went_on ? ahead_count_ : ahead_used_), least, most);
-    }
-    const std::uint32_t wanted = std::min(size, count_ - recno_ + 1);
+    const std::uint32_t fit = static_cast<std::uint32_t>(std::max<std::size_t>(kBlockBytes / length, 1));
+    const std::uint32_t wanted = std::min(fit, count_ - recno_ + 1);
     if (wanted < 2) return false;
     ahead_.resize(static_cast<std::size_t>(wanted) * length);
     const long long got = file_->read_at(record_offset(recno_), ahead_.data(), ahead_.size());
     ahead_first_ = recno_;
     ahead_count_ = got > 0 ? static_cast<std::uint32_t>(static_cast<std::size_t>(got) / length) : 0;
-    ahead_used_ = 0;
     if (ahead_count_ == 0) return false;  // the single read reports what is wrong
   }
-  const std::uint32_t at = recno_ - ahead_first_;
-  ahead_used_ = std::max(ahead_used_, at + 1);
-  std::memcpy(buffer_.data(), ahead_.data() + static_cast<std::size_t>(at) * length, length);
+  std::memcpy(buffer_.data(), ahead_.data() + static_cast<std::size_t>(recno_ - ahead_first_) * length, length);
   return true;
 }
 

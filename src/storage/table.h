@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,13 +162,6 @@ class Table {
     if (!on) forget_read_ahead();
   }
   bool block_reads() const { return block_reads_; }
-  // Where a walk goes next (the records after the current one, in its
-  // order; see NtxIndex::upcoming_records): when the current record starts
-  // a new block, the block reaches as far as those records follow it
-  // closely, and no further. A hint only: any record may still be visited.
-  void expect_records(std::span<const std::uint32_t> upcoming) { upcoming_.assign(upcoming.begin(), upcoming.end()); }
-  // Whether record `n` is in the block read last.
-  bool holds_ahead(std::uint32_t n) const { return n >= ahead_first_ && n < ahead_first_ + ahead_count_; }
   bool put(int field, const Value& value);
   // Overwrites the current record with the bytes of a record of the same
   // layout (deletion flag first, '*' or blank afterwards), except its memo
@@ -274,8 +266,6 @@ class Table {
   std::string ahead_;
   std::uint32_t ahead_first_ = 0;
   std::uint32_t ahead_count_ = 0;
-  std::uint32_t ahead_used_ = 0;  // records of the block up to the last one taken from it
-  std::vector<std::uint32_t> upcoming_;  // expect_records: for the next block only
   std::uint32_t last_read_ = 0;
   std::uint32_t in_a_row_ = 0;
   bool block_reads_ = false;

@@ -45,12 +45,6 @@ bool TableCursor::settle_in_index(bool forward) {
   NtxIndex& index = controlling();
   while (index.on_key()) {
     if (!arrive(index.current_recno())) return false;
-    // A pass reading in blocks reads, with a record not yet read, the
-    // records the index has next for it (see Table::expect_records).
-    if (forward && table_.block_reads() && !table_.holds_ahead(table_.recno())) {
-      index.upcoming_records(upcoming_, kUpcoming);
-      table_.expect_records(upcoming_);
-    }
     if (!hidden()) return !error_;
     if (!(forward ? index.next() : index.prev()) && index.error()) return fail(index.error());
   }

@@ -5,7 +5,6 @@
 // record the cursor stands on the phantom record with eof(); stepping back
 // before the first visible record leaves it there with bof().
 #include <cstdint>
-#include <vector>
 
 #include "storage/index_list.h"
 #include "storage/table.h"
@@ -61,8 +60,6 @@ class TableCursor {
   bool deleted_hidden_ = true;
   bool eof_ = false, bof_ = false, found_ = false;
   TableError error_;
-  static constexpr std::size_t kUpcoming = 64;
-  std::vector<std::uint32_t> upcoming_;  // settle_in_index's hint, kept to spare allocations
 };
 
 }  // namespace intra
